@@ -1,0 +1,251 @@
+// The hydrodynamic step: viscosity rules, passes and the iteration of TryStep.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "core/hydr_stat.h"
+#include "core/hydro_step.h"
+#include "core/sim_context.h"
+
+namespace tessmar {
+namespace {
+
+// A reduced ideal gas with gamma = 1.4 and unit atomic mass, installed straight
+// into the slots: E = T/(gamma-1), P = rho*T.
+void InstallGas(SimContext& ctx, bool withInverse = true) {
+  ctx.EosE.Install([](Real T, Real) { return T / 0.4L; });
+  ctx.EosCv.Install([](Real, Real) { return 1 / 0.4L; });
+  ctx.EosP.Install([](Real T, Real rho) { return rho * T; });
+  if (withInverse) ctx.EosTofE.Install([](Real E, Real) { return 0.4L * E; });
+}
+
+// A plane target of N equal-width cells on [0, 1]: the left `left` cells at
+// (rhoL, pL), the rest at (rhoR, pR); the left end fixed, Pout = pR.
+void BuildTube(SimContext& ctx, int N, int left, Real rhoL, Real pL, Real rhoR, Real pR) {
+  ctx.SetGeometry(0);
+  ctx.L = 1;
+  ctx.rho0 = rhoR;
+  ctx.rho0l = rhoL;
+  ctx.ShiftDiv = left;
+  ctx.Pout = pR;
+  ctx.LeftFixed = true;
+  ctx.UnitScale = 1;
+  CreateOrResizeAll(ctx, SolverClass::HydrStat, N);
+  ctx.dm = ctx.h0 * rhoR;
+  BuildMassArrays(ctx, N, 0, left, ctx.h0, rhoR, rhoL);
+  InstallGas(ctx);
+  auto& s = *ctx.State;
+  for (int j = 0; j <= N; ++j) s.x[j] = j * ctx.h0;
+  for (int i = 0; i < N; ++i) {
+    const Real rho = i < left ? rhoL : rhoR;
+    const Real p = i < left ? pL : pR;
+    s.T[i] = p / rho;
+    s.E[i] = ctx.EosE(s.T[i], rho);
+    s.P[i] = p;
+  }
+  s.P[N] = ctx.Pout;
+}
+
+Real TotalEnergy(const SimContext& ctx) {
+  const auto& s = *ctx.State;
+  Real e = 0;
+  for (int i = 0; i < s.CellCount(); ++i) e += s.CellMassOf(i) * s.E[i];
+  for (int j = 0; j <= s.CellCount(); ++j) e += s.NodeMassOf(j) * s.v[j] * s.v[j] / 2;
+  return e;
+}
+
+// Run with a plain step controller: accept and grow, or halve.
+int RunTo(SimContext& ctx, Real tEnd, Real dt0) {
+  Real dt = dt0;
+  int steps = 0;
+  ctx.Running = true;
+  while (ctx.Time < tEnd - 1e-15L) {
+    Real step = std::min(dt, tEnd - ctx.Time);
+    Real next = step;
+    ctx.IterLimit = 7;
+    ctx.AtFloorStep = false;
+    if (TryStep(ctx, next, ctx.EosTofE.Empty())) {
+      ctx.SwapStates();
+      ctx.Time += step;
+      dt = next;
+      ++steps;
+    } else {
+      dt = step / 2;
+      if (dt < 1e-12L) ADD_FAILURE() << "step collapsed at t=" << ctx.Time;
+      if (dt < 1e-12L) break;
+    }
+  }
+  return steps;
+}
+
+TEST(TryStepPhysics, GasAtRestStaysAtRestAndTheStepGrows) {
+  SimContext ctx;
+  BuildTube(ctx, 20, 0, 1, 1, 1, 1);
+  ctx.dtMax = 1;
+  Real dt = 1e-3L;
+  ctx.Running = true;
+  ASSERT_TRUE(TryStep(ctx, dt, false));
+  EXPECT_NEAR(dt, 2.7e-3L, 1e-15L) << "one iteration grows the step by 2.7";
+  for (int j = 0; j <= 20; ++j) EXPECT_EQ(ctx.NewState->v[j], 0) << j;
+  for (int i = 0; i < 20; ++i) EXPECT_NEAR(ctx.NewState->P[i], 1, 1e-18L);
+}
+
+TEST(TryStepPhysics, SodTubeConservesEnergyAndMovesTheShock) {
+  for (int visc : {1, 2, 3}) {
+    SimContext ctx;
+    BuildTube(ctx, 200, 100, 1, 1, 0.125L, 0.1L);
+    ctx.ViscType = visc;
+    ctx.ViscScale = 1;
+    ctx.dtMax = 1e-3L;
+    const Real e0 = TotalEnergy(ctx);
+    const int steps = RunTo(ctx, 0.1L, 1e-5L);
+    const Real e1 = TotalEnergy(ctx);
+    EXPECT_NEAR(e1, e0, 1e-4L * e0) << "ViscType " << visc << " after " << steps << " steps";
+    // The shock of the Sod problem runs at 1.7522: at t = 0.1 it stands near
+    // x = 0.675; the cell just behind it is compressed to about 0.2656.
+    const auto& s = *ctx.State;
+    int shock = -1;
+    for (int i = 100; i < 199; ++i)
+      if (s.Density(i) > 0.19L && s.Density(i + 1) < 0.19L) shock = i;
+    ASSERT_GE(shock, 0) << "ViscType " << visc;
+    EXPECT_NEAR(s.CellCentre(shock), 0.675L, 0.02L) << "ViscType " << visc;
+  }
+}
+
+// Work pressure with one compressed cell among expanding ones.
+class ViscosityFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ctx.SetGeometry(1);
+    ctx.L = 8;
+    CreateOrResizeAll(ctx, SolverClass::HydrStat, 8);
+    ctx.dm = 1;
+    auto& p = *ctx.NewState;
+    auto& o = *ctx.State;
+    for (int j = 0; j <= 8; ++j) p.x[j] = o.x[j] = j;
+    for (int j = 0; j <= 8; ++j) p.v[j] = 0.1L * j;  // expanding, jump 0.1
+    p.v[5] = -0.1L;  // node 5 pulled back: cell 4 compressed (jump -0.5), cell 5 expanding
+    for (int i = 0; i < 8; ++i) {
+      p.P[i] = 2;
+      o.P[i] = 4;
+    }
+    ctx.ViscScale = 3;
+    ctx.ViscDuMin = -1;  // f = -0.3
+  }
+  Real Plain() const { return 0.25L * 2 + 0.75L * 4; }
+  SimContext ctx;
+};
+
+TEST_F(ViscosityFixture, LocalViscosityCompensatesTheNeighbours) {
+  ctx.ViscType = 2;
+  THydrStat& t = *ctx.IterState;
+  WorkPressure(ctx, t, *ctx.State, *ctx.NewState);
+  const auto& p = *ctx.NewState;
+  for (int i = 0; i < 8; ++i) {
+    const Real dv = p.VelocityJump(i), rho = p.Density(i);
+    Real expect = Plain();
+    if (i == 4) expect += 3 * rho * dv * dv;
+    if (i == 3 || i == 5) expect -= 3 * rho * dv * std::fabs(dv);
+    EXPECT_NEAR(t.P[i], expect, 1e-17L) << "cell " << i;
+  }
+  EXPECT_EQ(t.P[8], ctx.Pout);
+  EXPECT_NEAR(ctx.ViscDuMin, -1, 0) << "zones away from cell 0 never raise the reference";
+
+  // The same cell at the material interface takes no term at all.
+  ctx.ShiftDiv = 4;
+  WorkPressure(ctx, t, *ctx.State, *ctx.NewState);
+  for (int i = 0; i < 8; ++i) EXPECT_NEAR(t.P[i], Plain(), 1e-17L) << "cell " << i;
+}
+
+TEST_F(ViscosityFixture, SymmetricViscositySpreadsAndSumsToZero) {
+  ctx.ViscType = 1;
+  THydrStat& t = *ctx.IterState;
+  WorkPressure(ctx, t, *ctx.State, *ctx.NewState);
+  const auto& p = *ctx.NewState;
+  auto Q = [&](int k) { return 3 * p.Density(k) * p.VelocityJump(k) * std::fabs(p.VelocityJump(k)); };
+  const Real base = 0.5L * (2 + 4);
+  const Real expect[8] = {base,
+                          base,
+                          base + Q(3) / 2,
+                          base + Q(4) / 2 - Q(3),
+                          base + (Q(3) + Q(5)) / 2 - Q(4),
+                          base + Q(4) / 2 - Q(5),
+                          base + Q(5) / 2,
+                          base};
+  Real sum = 0;
+  for (int i = 0; i < 8; ++i) {
+    EXPECT_NEAR(t.P[i], expect[i], 1e-17L) << "cell " << i;
+    sum += t.P[i] - base;
+  }
+  EXPECT_NEAR(sum, 0, 1e-17L);
+  EXPECT_NEAR(ctx.ViscDuMin, p.VelocityJump(4), 1e-18L);
+
+  // No zone at all: the reference becomes 0.3 of its old value.
+  for (int j = 0; j <= 8; ++j) ctx.NewState->v[j] = 0.1L * j;
+  ctx.ViscDuMin = -1;
+  WorkPressure(ctx, t, *ctx.State, *ctx.NewState);
+  EXPECT_NEAR(ctx.ViscDuMin, -0.3L, 1e-18L);
+}
+
+TEST_F(ViscosityFixture, LimOnlyAddsTheTermAndNeverRaisesTheReference) {
+  ctx.ViscType = 3;
+  THydrStat& t = *ctx.IterState;
+  WorkPressure(ctx, t, *ctx.State, *ctx.NewState);
+  const auto& p = *ctx.NewState;
+  for (int i = 0; i < 8; ++i) {
+    const Real dv = p.VelocityJump(i);
+    EXPECT_NEAR(t.P[i], Plain() + (i == 4 ? 3 * p.Density(i) * dv * dv : 0), 1e-17L) << i;
+  }
+  EXPECT_EQ(ctx.ViscDuMin, -1);  // -0.5 > -1: not lowered, and never raised
+}
+
+TEST(PassRules, FirstPassSetsRToOneAndNoMoveFreezesTheMesh) {
+  SimContext ctx;
+  BuildTube(ctx, 10, 5, 1, 1, 0.125L, 0.1L);
+  Real R = 0;
+  ASSERT_TRUE(Pass(ctx, *ctx.NewState, *ctx.State, *ctx.State, 1e-4L, false, R, false, false, 0));
+  EXPECT_EQ(R, 1);
+
+  ctx.NoMove = true;
+  for (int j = 0; j <= 10; ++j) ctx.State->v[j] = 0.01L * j;
+  ASSERT_TRUE(Pass(ctx, *ctx.NewState, *ctx.State, *ctx.State, 1e-4L, false, R, true, true, 0));
+  EXPECT_EQ(R, 0);
+  for (int j = 0; j <= 10; ++j) {
+    EXPECT_EQ(ctx.NewState->x[j], ctx.State->x[j]);
+    EXPECT_EQ(ctx.NewState->v[j], -ctx.State->v[j]);
+  }
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(ctx.NewState->E[i], ctx.State->E[i]);
+}
+
+TEST(PassRules, FloatingPointFailureFailsThePassWithMinusOne) {
+  SimContext ctx;
+  BuildTube(ctx, 10, 5, 1, 1, 0.125L, 0.1L);
+  ctx.EosTofE.Install([](Real E, Real) { return std::log(-E); });  // invalid operation
+  Real R = 0;
+  EXPECT_FALSE(Pass(ctx, *ctx.NewState, *ctx.State, *ctx.State, 1e-4L, false, R, false, false, 0));
+  EXPECT_EQ(R, -1);
+}
+
+TEST(PassRules, LeftNodeDrivenThroughTheAxisStopsThere) {
+  SimContext ctx;
+  BuildTube(ctx, 4, 0, 1, 1, 1, 1);
+  ctx.LeftFixed = false;
+  ctx.LeftNonNeg = true;
+  ctx.State->v[0] = -10;  // moving left fast from x = 0
+  Real R = 0;
+  Pass(ctx, *ctx.NewState, *ctx.State, *ctx.State, 1e-2L, false, R, false, false, 0);
+  EXPECT_EQ(ctx.NewState->x[0], 0);
+  EXPECT_EQ(ctx.NewState->v[0], 0);
+}
+
+TEST(PassRules, NegligibleVelocitySnapsToZero) {
+  SimContext ctx;
+  BuildTube(ctx, 4, 0, 1, 1, 1, 1);
+  ctx.State->P[1] = 1 + 1e-30L;  // a pressure difference too small to move node 2
+  Real R = 0;
+  Pass(ctx, *ctx.NewState, *ctx.State, *ctx.State, 1e-3L, false, R, false, false, 0);
+  EXPECT_EQ(ctx.NewState->v[2], 0);
+}
+
+}  // namespace
+}  // namespace tessmar
