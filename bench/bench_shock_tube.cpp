@@ -9,7 +9,7 @@
 
 #include "base/question_port.h"
 #include "core/hydr_stat.h"
-#include "materials/eos_dialog.h"
+#include "materials/eos/eos_dialog.h"
 #include "run/driver.h"
 #include "run/graphs.h"
 #include "run/session.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "base/question_port.h"
-#include "cli/batch_port.h"
+#include "runfile/batch_port.h"
 #include "dialog/dialog_model.h"
 #include "run/session.h"
 

@@ -7,7 +7,7 @@
 #include "cli/keys.h"
 #include "cli/picture_command.h"
 #include "cli/run_command.h"
-#include "cli/run_file.h"
+#include "runfile/run_file.h"
 #include "version.h"
 
 int main(int argc, char** argv) {

@@ -6,8 +6,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "cli/batch_port.h"
-#include "cli/run_file.h"
+#include "runfile/batch_port.h"
+#include "runfile/run_file.h"
 #include "run/graphs.h"
 #include "run/profile_files.h"
 #include "run/session.h"

@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "cli/batch_port.h"
+#include "runfile/batch_port.h"
 #include "cli/progress.h"
-#include "cli/run_file.h"
+#include "runfile/run_file.h"
 #include "run/session.h"
 
 namespace tessmar::cli {

@@ -24,12 +24,17 @@
 namespace tessmar {
 
 class THydrStat;
+// The parameter sets of the analytic EOS models (defined with the models); the
+// context holds them so that the installed functions of the main and the left
+// material read one shared set at call time.
+struct EosParams;
 
 using RealFn = Slot<Real(Real, Real)>;   // (T|E|P, rho) -> value
 using BoolFn = Slot<bool(Real, Real)>;   // (T, rho) -> predicate
 using IntFn = Slot<int(Real, Real)>;     // (T, rho) -> phase code
 using ColorFn = Slot<TColor(Real, Real)>;
 using KappaFn = Slot<Real(Real, Real, Real)>;  // (Ti, Te, rho) -> conductivity
+using ShapeFn = Slot<Real(Real)>;              // a shape of one variable (x, y or t)
 
 // One convergence record of the iterations: the largest change of the previous
 // iteration (floored), the scale of the largest value, the sum of squared
@@ -69,6 +74,9 @@ struct MaterialRecord {
   Real TeC = 0;         // K
   Real VeC = 0;         // cm3/g
   std::vector<std::array<Real, 3>> Coefficients;  // tabulated metal page only
+  // The EOS models' parameter sets as they were when the material was recorded,
+  // so that two layers of one model with different parameters stay apart.
+  std::shared_ptr<const EosParams> EosParamsSnapshot;
 };
 
 // Parameters of the ideal gases, shared by the main and the left material.
@@ -206,6 +214,22 @@ class SimContext {
   std::vector<Real> Tneg; // per cell: time under tension, negative when broken
   Real TnegTime = 0;
   Real TnegStart = 0;
+  // Install the material of record k (Materials[k]) into the slots before a
+  // layer's cells are processed; set by the program that owns the dialogs.
+  Slot<void(int)> SelectMaterialFn{"SelectMaterial"};
+
+  // --- External heat source Q(x, t) = QextAmp * f(x) * g(t) (core/heat_source.h) ---
+  Real QextTau = 0;       // s, pulse duration tau
+  Real QextD = 0;         // cm, absorption depth d, signed: d > 0 heats the end x0, d < 0 the start
+  Real QextAmp = 0;       // kJ/(cm3 s), amplitude with the shapes' normalisation
+  Real QextX0 = 0;        // cm, length of the heated material
+  ShapeFn QextTimeFn{"QextTimeFn"};      // g(t); empty means 0
+  ShapeFn QextSpaceFn{"QextSpaceFn"};    // A*f(x), x from the heated material's first node
+  ShapeFn PreHtSpaceFn{"PreHtSpaceFn"};  // pre-heating of the second material, y >= 0 from the interface
+  Real PreHtAmp = 0;      // kJ/(cm3 s)
+  Real PreHtD = 0;        // cm, > 0
+  std::vector<Real> QextCell;  // per cell: integral of the space shape over the cell (times R^GeomExp)
+  Real QextTime = 0;      // (g(t) + g(t + dt))/2 of the current step
 
   // --- EOS selection state ---
   int EOSType = -1;       // EqType index of the main material's last accepted selection
@@ -218,6 +242,7 @@ class SimContext {
   Real KappaConst = 0;    // constant of the "&kappa" conductivity option (main material)
   Real KappaConstl = 0;   // same for the left material
   IdealGasParams IdealGas;
+  std::shared_ptr<EosParams> EosParamSets;  // created by the first model that needs it
 
   // Scratch space of the work-pressure pass, kept so the passes allocate nothing.
   std::vector<char> ViscZoneScratch, ViscNeighbourScratch;

@@ -6,7 +6,7 @@
 #include <stdexcept>
 
 #include "core/hydr_stat.h"
-#include "materials/phase.h"
+#include "materials/eos/phase.h"
 #include "run/main_form.h"
 #include "run/profile_files.h"
 #include "view/image_frame.h"

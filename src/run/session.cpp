@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "dialog/num_format_dialog.h"
-#include "materials/eos_dialog.h"
-#include "materials/eos_select.h"
-#include "materials/thermal_dialog.h"
+#include "materials/eos/eos_dialog.h"
+#include "materials/eos/eos_select.h"
+#include "materials/electrons/thermal_dialog.h"
 #include "run/driver.h"
 #include "run/graphs.h"
 #include "run/init_shift.h"

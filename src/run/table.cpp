@@ -9,7 +9,7 @@
 #include "core/hydr_stat.h"
 #include "core/sim_context.h"
 #include "dialog/num_format_dialog.h"
-#include "materials/phase.h"
+#include "materials/eos/phase.h"
 #include "run/graphs.h"
 #include "run/main_form.h"
 #include "setup/init_dialog.h"

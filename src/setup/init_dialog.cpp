@@ -5,7 +5,7 @@
 
 #include "base/fp_guard.h"
 #include "format/num_string_format.h"
-#include "materials/newton.h"
+#include "materials/eos/newton.h"
 
 namespace tessmar {
 

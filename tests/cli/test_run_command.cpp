@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "cli/run_command.h"
-#include "cli/run_file.h"
+#include "runfile/run_file.h"
 
 namespace tessmar::cli {
 namespace {

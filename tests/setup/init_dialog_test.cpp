@@ -8,8 +8,8 @@
 #include <cmath>
 
 #include "base/question_port.h"
-#include "materials/eos_select.h"
-#include "materials/ideal_gas.h"
+#include "materials/eos/eos_select.h"
+#include "materials/eos/ideal_gas.h"
 
 namespace tessmar {
 namespace {

@@ -1,4 +1,4 @@
-#include "materials/newton.h"
+#include "materials/eos/newton.h"
 
 #include <cmath>
 #include <exception>

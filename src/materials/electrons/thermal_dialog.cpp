@@ -1,4 +1,4 @@
-#include "materials/thermal_dialog.h"
+#include "materials/electrons/thermal_dialog.h"
 
 #include <algorithm>
 #include <cfenv>
@@ -11,7 +11,7 @@
 
 #include "base/fp_guard.h"
 #include "base/question_port.h"
-#include "materials/phase.h"
+#include "materials/eos/phase.h"
 
 namespace tessmar {
 

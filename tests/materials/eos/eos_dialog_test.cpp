@@ -2,7 +2,7 @@
 // chosen, the checks of the OK action with their focus, the descriptions, the
 // follow-up questions and the options for electrons, conductivity and spallation.
 
-#include "materials/eos_dialog.h"
+#include "materials/eos/eos_dialog.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "materials/eos_select.h"
+#include "materials/eos/eos_select.h"
 
 namespace tessmar {
 namespace {

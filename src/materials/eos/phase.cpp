@@ -1,4 +1,4 @@
-#include "materials/phase.h"
+#include "materials/eos/phase.h"
 
 #include <array>
 #include <cstdlib>

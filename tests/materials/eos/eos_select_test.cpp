@@ -2,7 +2,7 @@
 // material, the composition with the electron functions and the reading of
 // parameters at call time.
 
-#include "materials/eos_select.h"
+#include "materials/eos/eos_select.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <string>
 
 #include "base/fp_guard.h"
-#include "materials/ideal_gas.h"
+#include "materials/eos/ideal_gas.h"
 
 namespace tessmar {
 namespace {

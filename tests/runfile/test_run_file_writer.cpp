@@ -5,8 +5,8 @@
 
 #include <cmath>
 
-#include "cli/run_file.h"
-#include "cli/run_file_writer.h"
+#include "runfile/run_file.h"
+#include "runfile/run_file_writer.h"
 #include "core/hydr_stat.h"
 #include "run/session_fixture.h"
 

@@ -1,6 +1,6 @@
 // Phase codes, labels, colours and the table-code predicates.
 
-#include "materials/phase.h"
+#include "materials/eos/phase.h"
 
 #include <gtest/gtest.h>
 

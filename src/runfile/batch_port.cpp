@@ -1,4 +1,4 @@
-#include "cli/batch_port.h"
+#include "runfile/batch_port.h"
 
 #include <cctype>
 #include <cstdio>

@@ -56,7 +56,7 @@
 
 #include "core/sim_context.h"
 #include "dialog/dialog_model.h"
-#include "materials/el_base.h"
+#include "materials/electrons/el_base.h"
 
 namespace tessmar {
 

@@ -1,10 +1,10 @@
-#include "materials/eos_dialog.h"
+#include "materials/eos/eos_dialog.h"
 
 #include <vector>
 
 #include "base/question_port.h"
-#include "materials/eos_select.h"
-#include "materials/ideal_gas.h"
+#include "materials/eos/eos_select.h"
+#include "materials/eos/ideal_gas.h"
 
 namespace tessmar {
 

@@ -1,4 +1,4 @@
-#include "cli/run_file_writer.h"
+#include "runfile/run_file_writer.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -11,7 +11,7 @@
 #include <set>
 #include <sstream>
 
-#include "cli/batch_port.h"
+#include "runfile/batch_port.h"
 #include "dialog/num_format_dialog.h"
 
 namespace tessmar::cli {

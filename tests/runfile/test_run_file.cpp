@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "cli/run_file.h"
+#include "runfile/run_file.h"
 #include "dialog/num_format_dialog.h"
 #include "format/num_string_format.h"
-#include "materials/eos_dialog.h"
-#include "materials/eos_select.h"
+#include "materials/eos/eos_dialog.h"
+#include "materials/eos/eos_select.h"
 #include "run/save_options.h"
 
 namespace tessmar::cli {

@@ -1,7 +1,7 @@
 // Newton inversion: exact roots of linear functions, full precision on smooth
 // nonlinear ones, recovery from two-cycles and from failing evaluations.
 
-#include "materials/newton.h"
+#include "materials/eos/newton.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "cli/batch_port.h"
-#include "cli/run_file.h"
+#include "runfile/batch_port.h"
+#include "runfile/run_file.h"
 
 namespace tessmar::cli {
 namespace {

@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "base/question_port.h"
-#include "cli/run_file.h"
+#include "runfile/run_file.h"
 
 namespace tessmar::cli {
 

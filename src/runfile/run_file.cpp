@@ -1,4 +1,4 @@
-#include "cli/run_file.h"
+#include "runfile/run_file.h"
 
 #include <toml++/toml.h>
 

@@ -1,4 +1,4 @@
-#include "materials/ideal_gas.h"
+#include "materials/eos/ideal_gas.h"
 
 #include <stdexcept>
 

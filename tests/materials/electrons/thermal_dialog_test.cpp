@@ -4,7 +4,7 @@
 // against the formulas written out independently here, the conduction and
 // printing questions, and the No button.
 
-#include "materials/thermal_dialog.h"
+#include "materials/electrons/thermal_dialog.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "materials/eos_select.h"
+#include "materials/eos/eos_select.h"
 
 #include <cmath>
 #include <string>
 
 #include "dialog/dialog_model.h"
-#include "materials/ideal_gas.h"
-#include "materials/newton.h"
+#include "materials/eos/ideal_gas.h"
+#include "materials/eos/newton.h"
 
 namespace tessmar {
 
