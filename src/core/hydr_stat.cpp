@@ -115,10 +115,6 @@ void CreateOrResizeAll(SimContext& ctx, SolverClass c, int N) {
 // ---- Energy passes of the thermal classes (built with their physics) ---
 // The passes of the base class are in hydro_step.cpp.
 
-bool TCaldrith::EnergyPass(const THydrStat&, const THydrStat&, Real, Real, bool, Real&, bool,
-                           Real) {
-  NotBuilt(*this, "EnergyPass");
-}
 bool TThermState::EnergyPass(const THydrStat&, const THydrStat&, Real, Real, bool, Real&, bool,
                              Real) {
   NotBuilt(*this, "EnergyPass");

@@ -17,6 +17,13 @@ void SimContext::SetPort(QuestionPort* port) {
   port_ = ownPort_.get();
 }
 
+void SimContext::SetHeatBoundaries(bool leftIsT0, bool rightIsT0, Real TRight, Real TLeft) {
+  HeatBCLeft = leftIsT0 ? HeatBC::kFixedT : HeatBC::kNoFlux;
+  HeatBCRight = rightIsT0 ? HeatBC::kFixedT : HeatBC::kNoFlux;
+  if (leftIsT0) T0Left = TLeft;
+  if (rightIsT0) T0Right = TRight;
+}
+
 void SimContext::SetGeometry(int dspc) {
   Dspc = dspc;
   SpaceDim = dspc > 1 ? dspc : 1;

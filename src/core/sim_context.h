@@ -20,6 +20,8 @@
 #include "base/question_port.h"
 #include "base/real.h"
 #include "base/slot.h"
+#include "core/sweep.h"
+#include "core/thermal_scratch.h"
 
 namespace tessmar {
 
@@ -134,9 +136,14 @@ class SimContext {
   bool KeepVL = false;
   bool VRightByP = false;
   Real VRightCoef = 0;
-  // Fixed temperatures of the heat-conduction boundary closures (fields T0, Tq)
+  // Closures of the heat-conduction sweep at the two ends ("0 Bound", "End
+  // Bound") and their fixed temperatures (fields T0, Tq)
+  HeatBC HeatBCLeft = HeatBC::kNoFlux;
+  HeatBC HeatBCRight = HeatBC::kNoFlux;
   Real T0Left = 0;
   Real T0Right = 0;
+  // Install the closures: "T0 =" at an end whose flag is set, "k = 0" otherwise.
+  void SetHeatBoundaries(bool leftIsT0, bool rightIsT0, Real TRight, Real TLeft);
 
   // --- Time, step and run control ---
   Real Time = 0;          // s, time of State
@@ -153,6 +160,9 @@ class SimContext {
 
   // --- Iteration control ---
   TConvRecord ConvV, ConvX, ConvE, ConvT, ConvP;
+  // The two-temperature quantities' own records: their scales follow those of
+  // T, E and P, their previous changes are their own.
+  TConvRecord ConvTe, ConvEe, ConvEi, ConvPi, ConvPe;
   Real AutoAcceptR = 0;   // remembered "Yes to all" of the non-convergence question
   Real AutoRejectR = 0;   // remembered "No to all"
   bool TraceIterations = false;
@@ -244,6 +254,8 @@ class SimContext {
   IdealGasParams IdealGas;
   std::shared_ptr<EosParams> EosParamSets;  // created by the first model that needs it
 
+  // Scratch space of the thermal passes.
+  TThermalScratch Thermal;
   // Scratch space of the work-pressure pass, kept so the passes allocate nothing.
   std::vector<char> ViscZoneScratch, ViscNeighbourScratch;
   std::vector<Real> ViscQScratch;

@@ -60,6 +60,11 @@ BuildResult InitShiftFinish(TMainForm& form, TInitional& init) {
   const BuildResult r = init.OkBtnClick(false);
   if (r != BuildResult::kAccepted && r != BuildResult::kAll) return r;
 
+  // The closures of the heat conduction at both ends: "T0 =" holds the end
+  // cell at its temperature, the two adiabatic items let no heat through.
+  c.SetHeatBoundaries(init.Bound0 == kBoundT0, init.BoundQ == kBoundT0, init.Tq, init.T0);
+  if (init.Bound0 == kBoundFlat) c.HeatBCLeft = HeatBC::kZeroGradient;
+  if (init.BoundQ == kBoundFlat) c.HeatBCRight = HeatBC::kZeroGradient;
   c.NoMove = init.MoveType == kNoMove;
   c.LeftFixed = init.MoveType == kV0Zero || init.MoveType == kNoMove;
   c.LeftNonNeg = init.MoveType == kXNonNeg || init.MoveType == kNoMove;

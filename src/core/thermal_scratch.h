@@ -1,0 +1,43 @@
+#pragma once
+// Work space of the thermal energy passes, kept in the context so that the
+// passes allocate nothing once the mesh size is reached: the rows of the
+// electron and the ion (or one-temperature) systems, the sweep's work, the face
+// conductances and the per-cell quantities that the rows share.
+
+#include <vector>
+
+#include "base/real.h"
+#include "core/sweep.h"
+
+namespace tessmar {
+
+struct TThermalScratch {
+  std::vector<TRow> rowsE;   // electron rows (two-temperature classes)
+  std::vector<TRow> rowsI;   // ion rows, or the rows of the one-temperature pass
+  TSweepWork sweep;
+  std::vector<Real> We, Wi;  // face conductances times the face factor, per node 0..N
+  std::vector<Real> rho, m;  // density and mass of each cell of the target
+  std::vector<Real> Cip;     // ion heat capacity with its floor
+  std::vector<Real> Ce;      // electron heat capacity, 0 where the electrons follow the ions
+  std::vector<Real> D;       // ion row diagonal share D_i
+  std::vector<Real> a;       // implicit exchange a_i
+  std::vector<Real> R;       // ion residual R_i (with the exchange energy M)
+  std::vector<Real> dV;      // change of specific volume over the step
+  std::vector<Real> kapE, kapI;  // conductivities of the cells at the previous iterate
+  std::vector<char> cutE;    // the cell's electron row is cut from its neighbours
+  std::vector<char> skipP;   // the cell's pressure change is not collected
+  std::vector<char> skipE;   // ... nor its ion-energy change
+
+  // Size every array for N cells (nothing happens when they are large enough).
+  void Reserve(int N) {
+    const auto n = static_cast<std::size_t>(N);
+    if (rowsE.size() >= n && We.size() >= n + 1) return;
+    for (auto* r : {&rowsE, &rowsI}) r->resize(n);
+    for (auto* v : {&rho, &m, &Cip, &Ce, &D, &a, &R, &dV, &kapE, &kapI}) v->resize(n);
+    We.resize(n + 1);
+    Wi.resize(n + 1);
+    for (auto* c : {&cutE, &skipP, &skipE}) c->resize(n);
+  }
+};
+
+}  // namespace tessmar
