@@ -43,9 +43,7 @@ void Spit(const std::string& p, const std::string& text) {
   out << text;
 }
 
-std::string DataDir() {
-  return std::string(__FILE__).substr(0, std::string(__FILE__).find_last_of('/')) + "/data/";
-}
+std::string DataDir() { return std::string(TESSMAR_TESTS_DIR) + "/run/data/"; }
 
 TEST(LongReal, Layout) {
   EXPECT_EQ(LongReal(2.7L), " 2.70000000000000E+0000");

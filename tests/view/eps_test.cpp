@@ -14,10 +14,7 @@
 namespace tessmar {
 namespace {
 
-std::string DataDir() {
-  const std::string here = __FILE__;
-  return here.substr(0, here.find_last_of('/')) + "/data/";
-}
+std::string DataDir() { return std::string(TESSMAR_TESTS_DIR) + "/view/data/"; }
 
 std::string ReadAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
