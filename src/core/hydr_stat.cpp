@@ -65,13 +65,6 @@ void THydrStat::Resize(int N) {
   ctx_.h0 = ctx_.L / N;
 }
 
-void TThermState::Resize(int N) {
-  TCaldrith::Resize(N);
-  SizeCells(Te, N);
-  SizeCells(Ei, N);
-  SizeCells(Ee, N);
-}
-
 void THydro2T::Resize(int N) {
   TThermState::Resize(N);
   SizeCells(Pe, N);
@@ -115,10 +108,6 @@ void CreateOrResizeAll(SimContext& ctx, SolverClass c, int N) {
 // ---- Energy passes of the thermal classes (built with their physics) ---
 // The passes of the base class are in hydro_step.cpp.
 
-bool TThermState::EnergyPass(const THydrStat&, const THydrStat&, Real, Real, bool, Real&, bool,
-                             Real) {
-  NotBuilt(*this, "EnergyPass");
-}
 bool THydro2T::EnergyPass(const THydrStat&, const THydrStat&, Real, Real, bool, Real&, bool,
                           Real) {
   NotBuilt(*this, "EnergyPass");
@@ -130,7 +119,6 @@ bool THydro2Telast::EnergyPass(const THydrStat&, const THydrStat&, Real, Real, b
 bool TNoMet::EnergyPass(const THydrStat&, const THydrStat&, Real, Real, bool, Real&, bool, Real) {
   NotBuilt(*this, "EnergyPass");
 }
-void TThermState::Statistics(bool) { NotBuilt(*this, "Statistics"); }
 void THydro2T::Statistics(bool) { NotBuilt(*this, "Statistics"); }
 
 // ---- Convergence scales --------------------------------------------------

@@ -1,0 +1,242 @@
+// The two-temperature thermal model on a fixed mesh (TThermState): electrons
+// and lattice of every cell have their own temperature and energy, exchange
+// energy through the electron-ion coupling, conduct separately, and the source
+// heats the electrons. Each pass solves the electron rows (lattice response
+// eliminated) and then the lattice rows, both with the sweep; the second
+// material is a one-temperature lattice that the film's lattice conducts into
+// (and, with AddQeg, the film's electrons).
+#include <algorithm>
+#include <cmath>
+
+#include "core/heat_source.h"
+#include "core/hydr_stat.h"
+#include "core/hydro_step.h"
+#include "core/sim_context.h"
+#include "core/thermal_common.h"
+#include "core/two_temperature.h"
+
+namespace tessmar {
+
+using thermal::Change;
+using thermal::IsSecond;
+
+void TThermState::Resize(int N) {
+  TCaldrith::Resize(N);
+  SizeCells(Te, N);
+  SizeCells(Ei, N);
+  SizeCells(Ee, N);
+}
+
+namespace thermal {
+
+// The electron heat flow from the film's first (last) main cell into the
+// second material at its interface, taken at the previous iterate: q is the
+// heat per unit area that crosses the face during the step (negative when it
+// leaves the film). On the first pass of a step the film side is taken at
+// the lattice temperature its electrons' heat and the step's source would
+// give it; later passes use the previous iterate's lattice temperature.
+Real ElectronFlowIntoSecond(const SimContext& c, const TThermState& s, const TThermState& old,
+                            const TThermState& prev, Real dt, bool notFirst, int film, int glass,
+                            const TThermalScratch& S) {
+  const Real rhoF = S.rho[film];
+  Real Tstar = prev.T[film];
+  if (!notFirst) {
+    const Real ap = c.ElAlpha ? c.ElAlpha(prev.Te[film], rhoF) * dt : 0;
+    const Real cep = c.ElCe ? c.ElCe(prev.Te[film], rhoF) : 0;
+    const Real wp = ap + cep > 0 ? ap / (ap + cep) : 0;
+    const Real Tio = old.T[film];
+    Tstar = Tio + wp * (cep * (prev.Te[film] - Tio) + dt * SourcePower(c, film) / S.m[film]) /
+                      (cep * wp + c.IonCi(Tio, rhoF));
+  }
+  const Real kg = c.IonKappal ? c.IonKappal(prev.T[glass], S.rho[glass]) : 0;
+  const Real ke = c.ElKappa ? c.ElKappa(Tstar, prev.Te[film], rhoF) : 0;
+  if (kg == 0 || ke == 0) return 0;
+  const int node = std::max(film, glass);
+  const Real wG = s.x[glass + 1] - s.x[glass];
+  const Real wF = s.x[film + 1] - s.x[film];
+  const Real Qeg = (Tstar - prev.T[glass]) * ke * kg / (ke * wG + kg * wF);
+  return FaceFactor(s, node, dt, c.GeomExp) * Qeg;
+}
+
+}  // namespace thermal
+
+bool TThermState::EnergyPass(const THydrStat& oldBase, const THydrStat& prevBase, Real dt, Real,
+                             bool, Real& R, bool notFirst, Real w) {
+  SimContext& c = Ctx();
+  const auto& old = static_cast<const TThermState&>(oldBase);
+  const auto& prev = static_cast<const TThermState&>(prevBase);
+  const int N = CellCount();
+  TThermalScratch& S = c.Thermal;
+  S.Reserve(N);
+  if (!notFirst) StepSource(c, c.Time, c.Time + dt);
+  const int sd = c.ShiftDiv;
+
+  // Conductivities at the previous iterate.
+  for (int i = 0; i < N; ++i) {
+    const Real rho = Density(i);
+    S.rho[i] = rho;
+    S.m[i] = CellMassOf(i);
+    const Real Tip = prev.T[i];
+    if (IsSecond(sd, i, N)) {
+      S.kapI[i] = c.IonKappal ? c.IonKappal(Tip, rho) : 0;
+      S.kapE[i] = 0;
+      continue;
+    }
+    S.kapI[i] = c.IonKappa ? c.IonKappa(Tip, rho) : 0;
+    Real ke = c.ElKappa ? c.ElKappa(Tip, prev.Te[i], rho) : 0;
+    if (i > 0 && !IsSecond(sd, i - 1, N))
+      ke = thermal::LimitKappa(ke, prev.Te[i] - prev.Te[i - 1], x[i] - x[i - 1], c.FluxLimit);
+    S.kapE[i] = ke;
+  }
+  thermal::Faces(c, *this, S, N, dt);
+  auto U = [&](int i) {  // lattice heat flow from cell i+1 into cell i at the previous iterate, negated
+    return (i < 0 || i >= N - 1) ? Real{0} : S.Wi[i + 1] * (prev.T[i + 1] - prev.T[i]);
+  };
+
+  // Per cell: the exchange, the residuals and the electron right-hand side.
+  auto& rE = S.rowsE;
+  auto& rI = S.rowsI;
+  Real carry = 0;  // source of electron-less cells, handed on to the next cell's electrons
+  int lastMain = -1;
+  for (int i = 0; i < N; ++i) {
+    if (IsSecond(sd, i, N)) {
+      rE[i] = TRow{0, 1, 0, prev.T[i]};
+      S.cutE[i] = 1;
+      continue;
+    }
+    lastMain = i;
+    const Real rho = S.rho[i], m = S.m[i];
+    const Real Tip = prev.T[i], Tep = prev.Te[i];
+    const thermal::Exchange x = thermal::CellExchange(c, Tip, Tep, old.T[i], old.Te[i], old.Ee[i],
+                                                      rho, old.Density(i), dt);
+    const Real src = dt * SourcePower(c, i);
+    const Real Ri = old.Ei[i] - c.IonEi(Tip, rho);
+    S.Cip[i] = x.Cip;
+    S.Ce[i] = x.Ce;
+    if (x.Ce == 0) {
+      // The electrons take the lattice temperature; their share of the
+      // source goes on to the next cell's electrons.
+      rE[i] = TRow{0, 1, 0, Tip};
+      S.cutE[i] = 1;
+      S.R[i] = Ri;
+      S.D[i] = x.Cip;
+      S.a[i] = 0;
+      carry += src;
+      continue;
+    }
+    const Real Re = (src + carry) / m + old.Ee[i] - c.ElEe(Tep, rho);
+    carry = 0;
+    const Real wgt = x.D > 0 ? x.a / x.D : 0;
+    const Real Cx = x.Ce + wgt * x.Cip;
+    const Real Mshare = x.D > 0 ? x.M * x.Cip / x.D : 0;
+    rE[i] = TRow{0, Cx, 0, wgt * (Ri + (U(i - 1) - U(i)) / m) + Re - Mshare + Cx * Tep};
+    S.cutE[i] = 0;
+    S.R[i] = Ri + x.M;
+    S.D[i] = x.D;
+    S.a[i] = x.a;
+  }
+  // A source left over at the last electron-less cells stays there, in the lattice.
+  if (carry != 0 && lastMain >= 0) S.R[lastMain] += carry / S.m[lastMain];
+
+  // Electron faces: a cut row conducts nothing on either side.
+  for (int j = 1; j < N; ++j)
+    if (S.cutE[j - 1] || S.cutE[j]) S.We[j] = 0;
+  for (int i = 0; i < N; ++i) {
+    if (S.cutE[i]) continue;
+    rE[i].A = S.We[i] / S.m[i];
+    rE[i].C = S.We[i + 1] / S.m[i];
+    rE[i].B -= rE[i].A + rE[i].C;
+  }
+
+  // Electron heat flow into the second material.
+  Real q = 0;
+  int film = -1, glass = -1;
+  if (c.AddQeg && sd != 0 && std::abs(sd) < N) {
+    film = sd > 0 ? sd : N - 1 + sd;
+    glass = sd > 0 ? sd - 1 : N + sd;
+    q = thermal::ElectronFlowIntoSecond(c, *this, old, prev, dt, notFirst, film, glass, S);
+    // Heat leaving the film comes from its electrons (from its lattice when
+    // they only follow it).
+    if (q < 0 && !S.cutE[film]) rE[film].F += q / S.m[film];
+  }
+  SolveTridiagonal(rE, Te, 0, N - 1, c.HeatBCLeft, c.T0Left, c.HeatBCRight, c.T0Right, S.sweep);
+
+  // Lattice rows with the new electron temperatures; the second material as a
+  // one-temperature lattice.
+  for (int i = 0; i < N; ++i) {
+    const Real m = S.m[i];
+    const Real A = S.Wi[i] / m, C = S.Wi[i + 1] / m;
+    const Real Tip = prev.T[i];
+    if (IsSecond(sd, i, N)) {
+      const Real rho = S.rho[i];
+      const Real cv = c.EosCvl(Tip, rho);
+      rI[i] = TRow{A, cv - A - C, C,
+                   old.E[i] - c.EosEl(Tip, rho) + dt * SourcePower(c, i) / m + cv * Tip};
+      continue;
+    }
+    rI[i] = TRow{A, S.D[i] - A - C, C, S.a[i] * (Te[i] - prev.Te[i]) + S.R[i] + S.D[i] * Tip};
+  }
+  if (q != 0) {
+    rI[glass].F -= q / S.m[glass];
+    if (q > 0 || S.cutE[film]) rI[film].F += q / S.m[film];
+  }
+  SolveTridiagonal(rI, T, 0, N - 1, c.HeatBCLeft, c.T0Left, c.HeatBCRight, c.T0Right, S.sweep);
+
+  Change cTe, cTi, cEe, cEi, cE;
+  for (int i = 0; i < N; ++i) {
+    const Real rho = S.rho[i];
+    const Real dTi = T[i] - prev.T[i];
+    T[i] += w * dTi;
+    if (!(T[i] > 0)) {
+      R = -1;
+      return false;
+    }
+    cTi.Add(dTi);
+    if (IsSecond(sd, i, N)) {
+      Te[i] = T[i];
+      E[i] = Ei[i] = c.EosEl(T[i], rho);
+      Ee[i] = 0;
+    } else {
+      const Real dTe = Te[i] - prev.Te[i];
+      Te[i] += w * dTe;
+      if (!(Te[i] > 0)) {
+        R = -1;
+        return false;
+      }
+      cTe.Add(dTe);
+      Ee[i] = c.ElEe(Te[i], rho);
+      Ei[i] = c.IonEi(T[i], rho);
+      E[i] = Ee[i] + Ei[i];
+    }
+    cEe.Add(Ee[i] - prev.Ee[i]);
+    cEi.Add(Ei[i] - prev.Ei[i]);
+    cE.Add(E[i] - prev.E[i]);
+  }
+
+  return thermal::OwnTest(c, "Te", c.ConvTe, c.ConvT, cTe.max, cTe.sum, notFirst, R) &&
+         thermal::OwnTest(c, "Ee", c.ConvEe, c.ConvE, cEe.max, cEe.sum, notFirst, R) &&
+         ConvergenceTest(c, "Ti", c.ConvT, cTi.max, cTi.sum, notFirst, R) &&
+         thermal::OwnTest(c, "Ei", c.ConvEi, c.ConvE, cEi.max, cEi.sum, notFirst, R) &&
+         ConvergenceTest(c, "E", c.ConvE, cE.max, cE.sum, notFirst, R);
+}
+
+void TThermState::Statistics(bool reset) {
+  SimContext& c = Ctx();
+  const Real keepE = reset ? 0 : c.ConvE.SumScale;
+  const Real keepT = reset ? 0 : c.ConvT.SumScale;
+  c.ConvE.SumScale = 0;
+  c.ConvT.SumScale = 0;
+  THydrStat::Statistics(reset);
+  Real sEi = 0, sEe = 0, sTe = 0;
+  for (int i = 0; i < CellCount(); ++i) {
+    c.ConvT.MaxScale = std::max(c.ConvT.MaxScale, std::fabs(Te[i]));
+    c.ConvE.MaxScale = std::max({c.ConvE.MaxScale, std::fabs(Ei[i]), std::fabs(Ee[i])});
+    sEi += Ei[i] * Ei[i];
+    sEe += Ee[i] * Ee[i];
+    sTe += Te[i] * Te[i];
+  }
+  c.ConvE.SumScale = keepE + std::max({c.ConvE.SumScale, sEi, sEe});
+  c.ConvT.SumScale = keepT + std::max(c.ConvT.SumScale, sTe);
+}
+
+}  // namespace tessmar

@@ -1,0 +1,104 @@
+#pragma once
+// What the two-temperature energy passes share: the electron-ion exchange of a
+// cell over the step, the face conductances of both species, the electron
+// row with the lattice's response eliminated, and the electron heat flow from
+// the film into the second material.
+//
+// The exchange. With a = alpha*dt, the energy the electrons give the lattice
+// per unit mass during the step is X = M + a*((Te - Te^p) - (Ti - Ti^p)): M is
+// the exchange at the previous iterate, time-centred with the weight theta,
+// and a (already multiplied by theta) takes the change of the temperature
+// difference implicitly. The weighting is Crank-Nicolson (theta = 1/2) while
+// the difference Te - Ti does not grow, fully implicit when the lattice could
+// not absorb the exchange at the old rate, and in between otherwise, enough
+// for the faster of the two species.
+//
+// Eliminating the lattice. The lattice row Ci'(Ti - Ti^p) = Ri + X + (lattice
+// conduction) gives Ti - Ti^p = (Ri + M + a(Te - Te^p) + cond)/D with
+// D = Ci' + a. Put into the electron row this leaves the electrons with the
+// effective heat capacity Cx = Ce + w*Ci' (w = a/D, the share of an electron
+// temperature change that the lattice follows) and the lattice conduction
+// taken at the previous iterate; the lattice row is solved afterwards with the
+// new electron temperatures. At convergence both rows hold exactly and the
+// exchange cancels in their sum: energy is exchanged, never made.
+
+#include <algorithm>
+#include <cmath>
+
+#include "base/fp_guard.h"
+#include "core/hydr_stat.h"
+#include "core/sim_context.h"
+#include "core/thermal_common.h"
+
+namespace tessmar::thermal {
+
+struct Exchange {
+  Real Cip = 0;  // lattice heat capacity with its floor, kJ/g/K
+  Real Ce = 0;   // electron heat capacity, 0 where the electrons just follow the lattice
+  Real a = 0;    // implicit part of the exchange, kJ/g/K
+  Real M = 0;    // exchange at the previous iterate, kJ/g
+  Real D = 0;    // Cip + a
+};
+
+// The exchange quantities of one main-material cell. p: previous iterate, o:
+// old level; rho, rhoOld its densities in the target and the old level.
+inline Exchange CellExchange(const SimContext& c, Real Tip, Real Tep, Real Tio, Real Teo,
+                             Real Eeo, Real rho, Real rhoOld, Real dt) {
+  Exchange x;
+  // The lattice heat capacity is kept at least 1 % of its mean E/T, so that
+  // the lattice row stays well posed where IonCi is tiny.
+  x.Cip = std::max(c.IonCi(Tip, rho), 0.01L * std::fabs(c.EosE(Tip, rho) / Tip));
+  {
+    FpGuard guard;
+    Real ce = 0;
+    try {
+      ce = c.ElCe ? c.ElCe(Tep, rho) : 0;
+    } catch (const MathError&) {
+      ce = 0;
+    }
+    if (guard.Failed(ce)) ce = 0;
+    // Electrons whose heat capacity is negligible against their mean heat
+    // capacity Ee/Te take the lattice temperature.
+    if (ce <= 0.1L * Eeo / std::max(c.ConvT.MaxScale, Teo)) ce = 0;
+    x.Ce = ce;
+  }
+  if (c.NoThermo || !c.ElAlpha) {
+    x.D = x.Cip;
+    return x;
+  }
+  Real a = c.ElAlpha(Tep, rho) * dt;
+  const Real L = Tep - Tip;
+  const Real Pd = Teo - Tio;
+  Real theta = 1;
+  if (L <= std::fabs(Pd)) {
+    theta = 0.5L;
+    x.M = 0.5L * (c.ElAlpha(Teo, rhoOld) * dt * Pd + a * L);
+  } else if (x.Cip * Pd <= a * L) {
+    x.M = a * L;
+  } else {
+    theta = 1 - x.Cip / (2 * (x.Cip + a));
+    if (a + x.Ce > 0) theta = std::max(theta, a / (a + x.Ce));
+    x.M = (1 - theta) * c.ElAlpha(Teo, rhoOld) * dt * Pd + theta * a * L;
+  }
+  x.a = a * theta;
+  x.D = x.Cip + x.a;
+  return x;
+}
+
+// Electron face conductances (W_e) of cells with conductivities kapE and
+// lattice ones (W_i) with kapI, for the faces 1..N-1; the end faces carry
+// nothing. With NoConduct no face conducts.
+inline void Faces(const SimContext& c, const THydrStat& s, TThermalScratch& S, int N, Real dt) {
+  S.We[0] = S.Wi[0] = S.We[N] = S.Wi[N] = 0;
+  for (int j = 1; j < N; ++j) {
+    if (c.NoConduct) {
+      S.We[j] = S.Wi[j] = 0;
+      continue;
+    }
+    const Real G = FaceFactor(s, j, dt, c.GeomExp);
+    S.We[j] = FaceW(s, j, G, S.kapE[j - 1], S.kapE[j]);
+    S.Wi[j] = FaceW(s, j, G, S.kapI[j - 1], S.kapI[j]);
+  }
+}
+
+}  // namespace tessmar::thermal
