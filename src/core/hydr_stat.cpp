@@ -108,10 +108,6 @@ void CreateOrResizeAll(SimContext& ctx, SolverClass c, int N) {
 // ---- Energy passes of the thermal classes (built with their physics) ---
 // The passes of the base class are in hydro_step.cpp.
 
-bool THydro2T::EnergyPass(const THydrStat&, const THydrStat&, Real, Real, bool, Real&, bool,
-                          Real) {
-  NotBuilt(*this, "EnergyPass");
-}
 bool THydro2Telast::EnergyPass(const THydrStat&, const THydrStat&, Real, Real, bool, Real&, bool,
                                Real) {
   NotBuilt(*this, "EnergyPass");
@@ -119,7 +115,6 @@ bool THydro2Telast::EnergyPass(const THydrStat&, const THydrStat&, Real, Real, b
 bool TNoMet::EnergyPass(const THydrStat&, const THydrStat&, Real, Real, bool, Real&, bool, Real) {
   NotBuilt(*this, "EnergyPass");
 }
-void THydro2T::Statistics(bool) { NotBuilt(*this, "Statistics"); }
 
 // ---- Convergence scales --------------------------------------------------
 

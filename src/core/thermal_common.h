@@ -4,6 +4,7 @@
 // the two half cells next to a face, the electron flux limiter and the
 // convergence test of a quantity whose record takes its scales from another.
 
+#include <algorithm>
 #include <cmath>
 #include <string_view>
 
@@ -46,11 +47,15 @@ inline Real LimitKappa(Real kap, Real dT, Real dx, Real limit) {
 }
 
 // Convergence test of a quantity with a record of its own whose scales are
-// those of `scales` (the T, E or P record): its previous changes stay its own.
+// those of `scales` (the T, E or P record): its previous changes stay its own,
+// its largest previous change floored as the step's scaling floors those of
+// the five records (a quantity that did not change at first must not divide
+// by zero later).
 inline bool OwnTest(SimContext& c, std::string_view name, TConvRecord& own,
                     const TConvRecord& scales, Real e, Real d, bool notFirst, Real& R) {
   own.MaxScale = scales.MaxScale;
   own.SumScale = scales.SumScale;
+  if (notFirst) own.PrevMax = std::max(own.PrevMax, 0.001L * own.MaxScale);
   return ConvergenceTest(c, name, own, e, d, notFirst, R);
 }
 
