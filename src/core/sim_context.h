@@ -67,12 +67,15 @@ struct MaterialRecord {
   int EOSMaterial = 0;
   bool NoElEOS = false;
   std::function<Real(Real, Real)> ElEe, MatEe, ElPe, MatPe, ElCe, MatCe, ElAlpha, IonKappa;
+  std::function<Real(Real, Real)> ElDPeDTe, MatDPeDTe;
   std::function<Real(Real, Real, Real)> ElKappa;
   bool SpallOn = false;
   Real ShearG = 0;      // GPa, 0 without the elastic model
   Real ElAlphaRho = 0;
   Real ElRho0 = 0;
   Real ElRhoMd = 0;
+  Real ElKappaConst = 0;  // the Constant page's conductivity, read at call time
+  Real FluxLimit = 1e30L;
   Real TeC = 0;         // K
   Real VeC = 0;         // cm3/g
   std::vector<std::array<Real, 3>> Coefficients;  // tabulated metal page only

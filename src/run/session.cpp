@@ -45,10 +45,11 @@ TSession::TSession(QuestionPort* port)
   init_->EosNoElEOS = [this] { return eos_->NoElEOS; };
   init_->EosKappaTicked = [this] { return eos_->CheckKappa; };
   Form.InitShiftAfterLoad = [this] { return InitShift(Form, *init_, InitCause::kLoadFile); };
-  init_->ReacceptElectronPage = [this](int page) { thermal_->AcceptElParams(page); };
   init_->SelectEosHook = [this](int type, int material, bool noElEOS) {
     if (type >= 0) SelectEOS(Ctx, type, material, noElEOS, false);
   };
+  // The two-temperature solver installs each layer's material before its cells.
+  Ctx.SelectMaterialFn.Install([this](int k) { init_->SelectMaterial(k); });
 }
 
 TSession::~TSession() = default;

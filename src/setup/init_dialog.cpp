@@ -688,10 +688,14 @@ MaterialRecord TInitional::CurrentMaterial() const {
   m.ElAlpha = c.ElAlpha.Fn();
   m.IonKappa = c.IonKappa.Fn();
   m.ElKappa = c.ElKappa.Fn();
+  m.ElDPeDTe = c.ElDPeDTe.Fn();
+  m.MatDPeDTe = c.MatDPeDTe.Fn();
   m.SpallOn = c.SpallOn;
   m.ElAlphaRho = c.ElAlphaRho;
   m.ElRho0 = c.ElRho0;
   m.ElRhoMd = c.ElRhoMd;
+  m.ElKappaConst = c.ElKappaConst;
+  m.FluxLimit = c.FluxLimit;
   return m;
 }
 
@@ -728,12 +732,14 @@ void TInitional::SelectMaterial(int k) {
   SimContext& c = ctx_;
   if (k < 0 || k >= static_cast<int>(c.Materials.size())) return;
   const MaterialRecord& m = c.Materials[static_cast<std::size_t>(k)];
-  if (m.ElPage == 2 && ReacceptElectronPage) {
-    ReacceptElectronPage(m.ElPage);
-  } else {
-    c.ElRho0 = m.ElRho0;
-    c.ElRhoMd = m.ElRhoMd;
-  }
+  // The electron functions keep the constants of the page that installed
+  // them; what they read at call time is restored with them. (Running the
+  // page's acceptance again would read the dialog's present fields, which
+  // belong to the material entered last.)
+  c.ElRho0 = m.ElRho0;
+  c.ElRhoMd = m.ElRhoMd;
+  c.ElKappaConst = m.ElKappaConst;
+  c.FluxLimit = m.FluxLimit;
   if (SelectEosHook) SelectEosHook(m.EOSType, m.EOSMaterial, m.NoElEOS);
   c.ElEe.Install(m.ElEe);
   c.MatEe.Install(m.MatEe);
@@ -744,6 +750,8 @@ void TInitional::SelectMaterial(int k) {
   c.ElAlpha.Install(m.ElAlpha);
   c.ElKappa.Install(m.ElKappa);
   c.IonKappa.Install(m.IonKappa);
+  c.ElDPeDTe.Install(m.ElDPeDTe);
+  c.MatDPeDTe.Install(m.MatDPeDTe);
   c.ElAlphaRho = m.ElAlphaRho;
   c.SpallOn = m.SpallOn;
 }

@@ -102,9 +102,6 @@ class TInitional : public DialogModel {
   std::function<bool(bool left)> OpenEOSDialog;
   // The electron thermal-parameter dialog; true on OK.
   std::function<bool()> OpenThermalDialog;
-  // Re-run the electron dialog's acceptance for a material record's page
-  // (page 2: the Simple-metall page) without questions.
-  std::function<void(int page)> ReacceptElectronPage;
   // Prints the dialog after Yes to "Save(print) settings?".
   std::function<void()> PrintDialog;
   // Re-select an EOS model and material with the NoElEOS option (a material
