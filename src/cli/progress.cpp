@@ -108,6 +108,7 @@ void ProgressLine::Finish(bool completed, const std::string& outputDir, const st
       s += buf;
     }
     s += ", steps " + std::to_string(last_.Steps);
+    if (last_.Refused > 0) s += " (" + std::to_string(last_.Refused) + " refused)";
   } else {
     s += "nothing calculated";
   }

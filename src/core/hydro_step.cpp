@@ -323,6 +323,7 @@ bool THydrStat::EnergyPass(const THydrStat& old, const THydrStat& prev, Real dt,
 bool Pass(SimContext& ctx, THydrStat& target, const THydrStat& old, const THydrStat& prev,
           Real dt, bool linearT, Real& R, bool notFirst, bool force, Real w) {
   if (!notFirst) force = true;
+  ++ctx.Count.Passes;
   FpGuard guard;
   bool ok = true;
   try {

@@ -155,6 +155,13 @@ class SimContext {
   int IterLimit = 7;      // 7, or 50 at the floor step
   bool AtFloorStep = false;
   int IterCount = 0;
+  // What the iterations cost, counted where it happens: passes run (every
+  // Pass, including those of refused attempts), step attempts and refusals.
+  struct Counters {
+    long long Passes = 0;
+    long long Attempts = 0;
+    long long Refused = 0;
+  } Count;
 
   // --- Artificial viscosity ---
   int ViscType = 0;       // 0 No, 1 Symm, 2 Loc, 3 LimOnly

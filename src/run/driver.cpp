@@ -80,7 +80,11 @@ int StepController(TMainForm& form, Real& time, Real& dt, bool linearT, Real tim
   }
   const Real tried = step;
   bool ok = false;
-  if (ctx.Running) ok = TryStep(ctx, step, linearT);
+  if (ctx.Running) {
+    ++ctx.Count.Attempts;
+    ok = TryStep(ctx, step, linearT);
+    if (!ok) ++ctx.Count.Refused;
+  }
   if (ok) {
     ctx.SwapStates();
     time = tNew;
@@ -133,6 +137,7 @@ void Calculate(TMainForm& form) {
   RunProgress progress;
   progress.StartTime = ctx.Time;
   progress.EndTime = form.EndTime;
+  const long long refused0 = ctx.Count.Refused;
   const bool linearT = ctx.EosTofE.Empty();
 
   try {
@@ -145,6 +150,7 @@ void Calculate(TMainForm& form) {
         do {
           if (!form.Vis) ctx.ViscType = 0;
           progress.Steps += StepController(form, ctx.Time, dt, linearT, timeTarget);
+          progress.Refused = ctx.Count.Refused - refused0;
           ctx.Port().PumpEvents();
           const Real p0 = ctx.State->P[0];
           form.Integr.Ipdt +=

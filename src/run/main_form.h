@@ -28,6 +28,7 @@ struct RunProgress {
   Real StartTime = 0;   // time at the start of the run
   Real EndTime = 0;     // end of the run
   long long Steps = 0;  // accepted steps of this run
+  long long Refused = 0;  // step attempts of this run that were refused (and halved)
   bool IntervalDone = false;
 };
 
