@@ -184,5 +184,31 @@ TEST(TwoTemperatureFilm, ConductionAndSourceKeepTheEnergyBalanceWithASecondMater
   EXPECT_GT(glassT[1] - 300, 1.5L * (glassT[0] - 300)) << "the film's electrons heat the glass too";
 }
 
+TEST(TwoTemperatureFilm, ElectronLessCellsHandTheirSourceOnWithoutTouchingTheOldLevel) {
+  // Electrons with no heat capacity follow the lattice; the source they would
+  // have taken goes to the next cell's electrons, and at the end of the film
+  // into the last cell's lattice. The accepted level is not written during a
+  // step.
+  Material m{[](Real) { return Real{0}; }, [](Real) { return Real{0}; }, 1e-3L, 1e9L};
+  SimContext ctx;
+  BuildFilm(ctx, 4, 4e-7L, 1);
+  Install(ctx, m);
+  SetTemperatures(ctx, 300, 300);
+  ctx.QextCell = {0, 5e5L, 0, 0};
+  ctx.QextTimeFn.Install([](Real) { return Real{1}; });
+  const auto before = static_cast<const TThermState&>(*ctx.State).Ee;
+  const Real e0 = Energy(ctx);
+  Real dt = 1e-12L;
+  ctx.dtMax = dt;
+  ctx.Running = true;
+  ASSERT_TRUE(TryStep(ctx, dt, true));
+  EXPECT_EQ(static_cast<const TThermState&>(*ctx.State).Ee, before) << "the old level stays as it was";
+  ctx.SwapStates();
+  const auto& s = static_cast<const TThermState&>(*ctx.State);
+  EXPECT_NEAR(Energy(ctx) - e0, 5e5L * 1e-12L, 1e-12L * 5e5L * 1e-12L);
+  EXPECT_EQ(s.T[1], 300) << "cell 1 kept nothing";
+  EXPECT_GT(s.T[3], 300) << "the last cell's lattice took the source";
+}
+
 }  // namespace
 }  // namespace tessmar
