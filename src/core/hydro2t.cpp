@@ -103,61 +103,65 @@ bool THydro2T::EnergyPass(const THydrStat& oldBase, const THydrStat& prevBase, R
 
   Real carry = 0;  // source of electron-less cells handed on to the next cell's electrons
   int lastMain = -1;
-  for (const LayerSpan& l : spans) {
-    Select(c, l);
-    for (int i = l.first; i <= l.last; ++i) {
-      lastMain = i;
-      const Real rho = S.rho[i], m = S.m[i];
-      const Real Tip = prev.T[i], Tep = prev.Te[i];
-      S.kapI[i] = c.IonKappa ? c.IonKappa(Tip, rho) : 0;
-      Real ke = c.ElKappa ? c.ElKappa(Tip, Tep, rho) : 0;
-      if (i > 0 && !IsSecond(sd, i - 1, N))
-        ke = thermal::LimitKappa(ke, Tep - prev.Te[i - 1], x[i] - x[i - 1], c.FluxLimit);
-      S.kapE[i] = ke;
+  thermal::CellLoop([&](bool guard) {
+    carry = 0;
+    lastMain = -1;
+    for (const LayerSpan& l : spans) {
+      Select(c, l);
+      for (int i = l.first; i <= l.last; ++i) {
+        lastMain = i;
+        const Real rho = S.rho[i], m = S.m[i];
+        const Real Tip = prev.T[i], Tep = prev.Te[i];
+        S.kapI[i] = c.IonKappa ? c.IonKappa(Tip, rho) : 0;
+        Real ke = c.ElKappa ? c.ElKappa(Tip, Tep, rho) : 0;
+        if (i > 0 && !IsSecond(sd, i - 1, N))
+          ke = thermal::LimitKappa(ke, Tep - prev.Te[i - 1], x[i] - x[i - 1], c.FluxLimit);
+        S.kapE[i] = ke;
 
-      const thermal::Exchange xc = thermal::CellExchange(c, Tip, Tep, old.T[i], old.Te[i],
-                                                         old.Ee[i], rho, old.Density(i), dt);
-      S.Cip[i] = xc.Cip;
-      S.Ce[i] = xc.Ce;
-      const Real src = dt * SourcePower(c, i);
-      const Real PeW = xc.Ce == 0 ? 0 : (old.Pe[i] + prev.Pe[i]) / 2;
-      // A cell that carried no pressure at either level (separated, broken)
-      // does no work; otherwise the lattice does what the electrons do not.
-      const bool works = prev.P[i] != 0 && old.P[i] != 0;
-      const Real Ri = old.Ei[i] - c.IonEi(Tip, rho) - (works ? (P[i] - PeW) * S.dV[i] : 0);
-      if (c.FixTe) {
-        // Electrons held at FixedTe: the lattice takes the exchange at the
-        // previous iterate; the source is not used.
-        rE[i] = TRow{0, 1, 0, c.FixedTe};
-        S.cutE[i] = 1;
+        const thermal::Exchange xc = thermal::CellExchange(
+            c, Tip, Tep, old.T[i], old.Te[i], old.Ee[i], rho, old.Density(i), dt, guard);
+        S.Cip[i] = xc.Cip;
+        S.Ce[i] = xc.Ce;
+        const Real src = dt * SourcePower(c, i);
+        const Real PeW = xc.Ce == 0 ? 0 : (old.Pe[i] + prev.Pe[i]) / 2;
+        // A cell that carried no pressure at either level (separated, broken)
+        // does no work; otherwise the lattice does what the electrons do not.
+        const bool works = prev.P[i] != 0 && old.P[i] != 0;
+        const Real Ri = old.Ei[i] - c.IonEi(Tip, rho) - (works ? (P[i] - PeW) * S.dV[i] : 0);
+        if (c.FixTe) {
+          // Electrons held at FixedTe: the lattice takes the exchange at the
+          // previous iterate; the source is not used.
+          rE[i] = TRow{0, 1, 0, c.FixedTe};
+          S.cutE[i] = 1;
+          S.R[i] = Ri + xc.M;
+          S.D[i] = xc.Cip;
+          S.a[i] = 0;
+          continue;
+        }
+        if (xc.Ce == 0) {
+          rE[i] = TRow{0, 1, 0, Tip};
+          S.cutE[i] = 1;
+          S.R[i] = Ri;
+          S.D[i] = xc.Cip;
+          S.a[i] = 0;
+          carry += src;
+          continue;
+        }
+        const Real Re = old.Ee[i] - c.ElEe(Tep, rho) - PeW * S.dV[i] + (src + carry) / m;
+        carry = 0;
         S.R[i] = Ri + xc.M;
-        S.D[i] = xc.Cip;
-        S.a[i] = 0;
-        continue;
+        S.D[i] = xc.D;
+        S.a[i] = xc.a;
+        const Real wgt = xc.D > 0 ? xc.a / xc.D : 0;
+        const Real Cx = xc.Ce + wgt * xc.Cip;
+        const Real Mshare = xc.D > 0 ? xc.M * xc.Cip / xc.D : 0;
+        // The lattice conduction at the previous iterate enters below, once the
+        // lattice faces are known.
+        rE[i] = TRow{0, Cx, 0, wgt * Ri + Re - Mshare + Cx * Tep};
+        S.cutE[i] = 0;
       }
-      if (xc.Ce == 0) {
-        rE[i] = TRow{0, 1, 0, Tip};
-        S.cutE[i] = 1;
-        S.R[i] = Ri;
-        S.D[i] = xc.Cip;
-        S.a[i] = 0;
-        carry += src;
-        continue;
-      }
-      const Real Re = old.Ee[i] - c.ElEe(Tep, rho) - PeW * S.dV[i] + (src + carry) / m;
-      carry = 0;
-      S.R[i] = Ri + xc.M;
-      S.D[i] = xc.D;
-      S.a[i] = xc.a;
-      const Real wgt = xc.D > 0 ? xc.a / xc.D : 0;
-      const Real Cx = xc.Ce + wgt * xc.Cip;
-      const Real Mshare = xc.D > 0 ? xc.M * xc.Cip / xc.D : 0;
-      // The lattice conduction at the previous iterate enters below, once the
-      // lattice faces are known.
-      rE[i] = TRow{0, Cx, 0, wgt * Ri + Re - Mshare + Cx * Tep};
-      S.cutE[i] = 0;
     }
-  }
+  });
   if (carry != 0 && lastMain >= 0) S.R[lastMain] += carry / S.m[lastMain];
 
   thermal::Faces(c, *this, S, N, dt);
@@ -310,11 +314,10 @@ bool THydro2T::EnergyPass(const THydrStat& oldBase, const THydrStat& prevBase, R
             return false;
           }
           if (T[i] >= 0) {
-            const Button b2 = c.Port().Ask("Set Te[I] to Ti[I]=" + general.ToText(T[i]) +
-                                               " - Yes or to It.Te[I]=" +
-                                               general.ToText(prev.Te[i]) + " - Ok ?",
-                                           {Button::Yes, Button::Ok, Button::Cancel},
-                                           MessageKind::Confirmation);
+            const Button b2 =
+                c.Port().Ask("Set Te[I] to Ti[I]=" + general.ToText(T[i]) +
+                                 " - Yes or to It.Te[I]=" + general.ToText(prev.Te[i]) + " - Ok ?",
+                             {Button::Yes, Button::Ok, Button::Cancel}, MessageKind::Confirmation);
             if (b2 == Button::Yes)
               Te[i] = T[i];
             else if (b2 == Button::Ok)
@@ -324,11 +327,10 @@ bool THydro2T::EnergyPass(const THydrStat& oldBase, const THydrStat& prevBase, R
               return false;
             }
           } else {
-            const Button b2 = c.Port().Ask("Set Ti[I] to It.Ti[I]=" + general.ToText(prev.T[i]) +
-                                               " - Yes or to Te[I]=" + general.ToText(Te[i]) +
-                                               " Ok ?",
-                                           {Button::Yes, Button::Ok, Button::Cancel},
-                                           MessageKind::Confirmation);
+            const Button b2 =
+                c.Port().Ask("Set Ti[I] to It.Ti[I]=" + general.ToText(prev.T[i]) +
+                                 " - Yes or to Te[I]=" + general.ToText(Te[i]) + " Ok ?",
+                             {Button::Yes, Button::Ok, Button::Cancel}, MessageKind::Confirmation);
             if (b2 == Button::Yes)
               T[i] = prev.T[i];
             else if (b2 == Button::Ok)
@@ -367,7 +369,8 @@ bool THydro2T::EnergyPass(const THydrStat& oldBase, const THydrStat& prevBase, R
             S.skipP[k - 1] = 1;
           }
           floorTi(k);
-          if (P[k] < 0 && (P[k] <= c.Padh || (old.Pi[k] == 0 && c.IonPi(old.T[k], old.Density(k)) < 0))) {
+          if (P[k] < 0 &&
+              (P[k] <= c.Padh || (old.Pi[k] == 0 && c.IonPi(old.T[k], old.Density(k)) < 0))) {
             Pi[k] = 0;
             if ((k == sd && sd > 0 && P[k - 1] < c.Padh) ||
                 (old.Pe[k] == 0 && c.ElPe(old.Te[k], old.Density(k)) != 0))

@@ -89,52 +89,57 @@ bool TThermState::EnergyPass(const THydrStat& oldBase, const THydrStat& prevBase
     S.kapE[i] = ke;
   }
   thermal::Faces(c, *this, S, N, dt);
-  auto U = [&](int i) {  // lattice heat flow from cell i+1 into cell i at the previous iterate, negated
-    return (i < 0 || i >= N - 1) ? Real{0} : S.Wi[i + 1] * (prev.T[i + 1] - prev.T[i]);
-  };
+  auto U =
+      [&](int i) {  // lattice heat flow from cell i+1 into cell i at the previous iterate, negated
+        return (i < 0 || i >= N - 1) ? Real{0} : S.Wi[i + 1] * (prev.T[i + 1] - prev.T[i]);
+      };
 
   // Per cell: the exchange, the residuals and the electron right-hand side.
   auto& rE = S.rowsE;
   auto& rI = S.rowsI;
   Real carry = 0;  // source of electron-less cells, handed on to the next cell's electrons
   int lastMain = -1;
-  for (int i = 0; i < N; ++i) {
-    if (IsSecond(sd, i, N)) {
-      rE[i] = TRow{0, 1, 0, prev.T[i]};
-      S.cutE[i] = 1;
-      continue;
-    }
-    lastMain = i;
-    const Real rho = S.rho[i], m = S.m[i];
-    const Real Tip = prev.T[i], Tep = prev.Te[i];
-    const thermal::Exchange x = thermal::CellExchange(c, Tip, Tep, old.T[i], old.Te[i], old.Ee[i],
-                                                      rho, old.Density(i), dt);
-    const Real src = dt * SourcePower(c, i);
-    const Real Ri = old.Ei[i] - c.IonEi(Tip, rho);
-    S.Cip[i] = x.Cip;
-    S.Ce[i] = x.Ce;
-    if (x.Ce == 0) {
-      // The electrons take the lattice temperature; their share of the
-      // source goes on to the next cell's electrons.
-      rE[i] = TRow{0, 1, 0, Tip};
-      S.cutE[i] = 1;
-      S.R[i] = Ri;
-      S.D[i] = x.Cip;
-      S.a[i] = 0;
-      carry += src;
-      continue;
-    }
-    const Real Re = (src + carry) / m + old.Ee[i] - c.ElEe(Tep, rho);
+  thermal::CellLoop([&](bool guard) {
     carry = 0;
-    const Real wgt = x.D > 0 ? x.a / x.D : 0;
-    const Real Cx = x.Ce + wgt * x.Cip;
-    const Real Mshare = x.D > 0 ? x.M * x.Cip / x.D : 0;
-    rE[i] = TRow{0, Cx, 0, wgt * (Ri + (U(i - 1) - U(i)) / m) + Re - Mshare + Cx * Tep};
-    S.cutE[i] = 0;
-    S.R[i] = Ri + x.M;
-    S.D[i] = x.D;
-    S.a[i] = x.a;
-  }
+    lastMain = -1;
+    for (int i = 0; i < N; ++i) {
+      if (IsSecond(sd, i, N)) {
+        rE[i] = TRow{0, 1, 0, prev.T[i]};
+        S.cutE[i] = 1;
+        continue;
+      }
+      lastMain = i;
+      const Real rho = S.rho[i], m = S.m[i];
+      const Real Tip = prev.T[i], Tep = prev.Te[i];
+      const thermal::Exchange x = thermal::CellExchange(c, Tip, Tep, old.T[i], old.Te[i], old.Ee[i],
+                                                        rho, old.Density(i), dt, guard);
+      const Real src = dt * SourcePower(c, i);
+      const Real Ri = old.Ei[i] - c.IonEi(Tip, rho);
+      S.Cip[i] = x.Cip;
+      S.Ce[i] = x.Ce;
+      if (x.Ce == 0) {
+        // The electrons take the lattice temperature; their share of the
+        // source goes on to the next cell's electrons.
+        rE[i] = TRow{0, 1, 0, Tip};
+        S.cutE[i] = 1;
+        S.R[i] = Ri;
+        S.D[i] = x.Cip;
+        S.a[i] = 0;
+        carry += src;
+        continue;
+      }
+      const Real Re = (src + carry) / m + old.Ee[i] - c.ElEe(Tep, rho);
+      carry = 0;
+      const Real wgt = x.D > 0 ? x.a / x.D : 0;
+      const Real Cx = x.Ce + wgt * x.Cip;
+      const Real Mshare = x.D > 0 ? x.M * x.Cip / x.D : 0;
+      rE[i] = TRow{0, Cx, 0, wgt * (Ri + (U(i - 1) - U(i)) / m) + Re - Mshare + Cx * Tep};
+      S.cutE[i] = 0;
+      S.R[i] = Ri + x.M;
+      S.D[i] = x.D;
+      S.a[i] = x.a;
+    }
+  });
   // A source left over at the last electron-less cells stays there, in the lattice.
   if (carry != 0 && lastMain >= 0) S.R[lastMain] += carry / S.m[lastMain];
 

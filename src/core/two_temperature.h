@@ -42,26 +42,33 @@ struct Exchange {
 
 // The exchange quantities of one main-material cell. p: previous iterate, o:
 // old level; rho, rhoOld its densities in the target and the old level.
-inline Exchange CellExchange(const SimContext& c, Real Tip, Real Tep, Real Tio, Real Teo,
-                             Real Eeo, Real rho, Real rhoOld, Real dt) {
+// guardCe evaluates the electron heat capacity in a guarded region of its own
+// (see CellLoop); otherwise a non-finite value alone makes it 0.
+inline Exchange CellExchange(const SimContext& c, Real Tip, Real Tep, Real Tio, Real Teo, Real Eeo,
+                             Real rho, Real rhoOld, Real dt, bool guardCe) {
   Exchange x;
   // The lattice heat capacity is kept at least 1 % of its mean E/T, so that
   // the lattice row stays well posed where IonCi is tiny.
   x.Cip = std::max(c.IonCi(Tip, rho), 0.01L * std::fabs(c.EosE(Tip, rho) / Tip));
-  {
+  Real ce = 0;
+  if (guardCe) {
+    // A floating-point failure inside the heat capacity makes it 0 and is
+    // not a failure of the pass.
     FpGuard guard;
-    Real ce = 0;
     try {
       ce = c.ElCe ? c.ElCe(Tep, rho) : 0;
     } catch (const MathError&) {
       ce = 0;
     }
     if (guard.Failed(ce)) ce = 0;
-    // Electrons whose heat capacity is negligible against their mean heat
-    // capacity Ee/Te take the lattice temperature.
-    if (ce <= 0.1L * Eeo / std::max(c.ConvT.MaxScale, Teo)) ce = 0;
-    x.Ce = ce;
+  } else {
+    ce = c.ElCe ? c.ElCe(Tep, rho) : 0;
+    if (!std::isfinite(ce)) ce = 0;
   }
+  // Electrons whose heat capacity is negligible against their mean heat
+  // capacity Ee/Te take the lattice temperature.
+  if (ce <= 0.1L * Eeo / std::max(c.ConvT.MaxScale, Teo)) ce = 0;
+  x.Ce = ce;
   if (c.NoThermo || !c.ElAlpha) {
     x.D = x.Cip;
     return x;
@@ -99,6 +106,31 @@ inline void Faces(const SimContext& c, const THydrStat& s, TThermalScratch& S, i
     S.We[j] = FaceW(s, j, G, S.kapE[j - 1], S.kapE[j]);
     S.Wi[j] = FaceW(s, j, G, S.kapI[j - 1], S.kapI[j]);
   }
+}
+
+// Run the per-cell loop of an energy pass, first without guarding each
+// electron heat capacity (a guarded region per cell costs more than the rest
+// of the cell's exchange). Should the loop raise a floating-point failure
+// while none was raised before it, the flags are cleared and the loop runs
+// again with every heat capacity guarded, so that a failure inside one turns
+// that cell's Ce into 0 instead of failing the pass; a failure elsewhere is
+// raised again and fails the pass as it should.
+template <class Loop>
+void CellLoop(Loop&& loop) {
+  if (std::fetestexcept(kFpFailureFlags) != 0) {
+    loop(true);
+    return;
+  }
+  try {
+    loop(false);
+  } catch (const MathError&) {
+    std::feclearexcept(kFpFailureFlags);
+    loop(true);
+    return;
+  }
+  if (std::fetestexcept(kFpFailureFlags) == 0) return;
+  std::feclearexcept(kFpFailureFlags);
+  loop(true);
 }
 
 }  // namespace tessmar::thermal
