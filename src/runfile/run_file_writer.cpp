@@ -21,7 +21,7 @@ namespace {
 // Fields a replay must not type: values that follow from others or from the
 // run itself, and places that the runner decides.
 bool Skipped(const TSession& s, const std::string& table, const Field& f) {
-  if (f.Kind() == FieldKind::Button) return true;
+  if (f.Kind() == FieldKind::Button || f.ReadOnly()) return true;
   const std::string& n = f.Name();
   if (table == "save") return n == "DirLabel";  // the runner's -o is the directory
   if (table == "run") {
@@ -131,6 +131,7 @@ std::string RunFileText(TSession& session, const RunFileWriteOptions& o) {
   };
   for (const RunTable& t : session.Tables()) {
     if (t.Repeated || !t.Model || !wanted(t.Key)) continue;
+    if (t.InUse && !t.InUse()) continue;
     if (t.Key == "format") {
       // The dialog shows the format of the table when it opens; its own fields
       // may still hold a cancelled edit.
