@@ -24,6 +24,9 @@ bool Skipped(const TSession& s, const std::string& table, const Field& f) {
   if (f.Kind() == FieldKind::Button || f.ReadOnly()) return true;
   const std::string& n = f.Name();
   if (table == "save") return n == "DirLabel";  // the runner's -o is the directory
+  // The second material's length follows from its cell count and densities;
+  // typed back before its density, it would change the cell count.
+  if (table == "init") return n == "x0Shift";
   if (table == "run") {
     const TMainForm& m = s.Form;
     // The twin fields in units of L/UnitScale follow from the internal ones
