@@ -92,6 +92,7 @@ TQextDialog::TQextDialog(SimContext& ctx, bool preHeating)
     At("tEdit").SetEnabled(false);
   } else {
     preHt_ = std::make_unique<TQextDialog>(ctx_, true);
+    preHt_->main_ = this;
   }
   SetFormula();
 }
@@ -151,6 +152,10 @@ void TQextDialog::dEditExit() {
 
 QextDialogResult TQextDialog::OkBtnClick() {
   SetFocus("");
+  if (main_) {  // the pre-heating follows the main source's pulse
+    tSelect = main_->tSelect;
+    tEdit = main_->tEdit;
+  }
   SetFormula();
   if (tEdit == 0) {
     SetFocus("tEdit");

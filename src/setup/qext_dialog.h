@@ -97,6 +97,7 @@ class TQextDialog : public DialogModel {
 
   SimContext& ctx_;
   bool preHeating_;
+  const TQextDialog* main_ = nullptr;  // of the pre-heating instance: the main dialog
   bool accepted_ = false;
   std::unique_ptr<TQextDialog> preHt_;
 };
