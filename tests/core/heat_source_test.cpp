@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "core/hydr_stat.h"
 #include "core/sim_context.h"
@@ -64,6 +65,35 @@ TEST(SetupSource, SecondMaterialCellsIntegrateThePreHeatingOverTheirOwnWidth) {
       if (glass) {
         EXPECT_NEAR(b - a, 0.05L, 1e-18L) << "cell " << i;
       }
+    }
+  }
+}
+
+TEST(SetupSource, CurvedTargetsScaleTheMainMaterialByItsOuterRadius) {
+  // Uniform shapes: a main cell takes R^GeomExp * h0 (R the outer radius of
+  // the main material), a cell of the second material its own volume.
+  struct Case {
+    int dspc, k;
+  };
+  for (const Case c : {Case{0, 2}, Case{2, 2}, Case{3, 2}, Case{3, -2}}) {
+    SCOPED_TRACE("Dspc " + std::to_string(c.dspc) + " k " + std::to_string(c.k));
+    SimContext ctx;
+    const int N = 8;
+    ctx.SetGeometry(c.dspc);
+    ctx.L = 2;
+    ctx.ShiftDiv = c.k;
+    CreateOrResizeAll(ctx, SolverClass::Caldrith, N);
+    for (int i = 0; i <= N; ++i) ctx.State->x[i] = i * ctx.h0;
+    BuildMassArrays(ctx, N, 0, c.k, ctx.h0, 1, 1);
+    ctx.QextSpaceFn.Install([](Real) { return Real{3}; });
+    ctx.PreHtSpaceFn.Install([](Real) { return Real{5}; });
+    SetupSource(ctx, 0, 0, 0);
+    const Real outer = c.k > 0 ? 2 : 2 - 2 * ctx.h0;
+    const Real R = std::pow(outer, static_cast<Real>(ctx.GeomExp));
+    for (int i = 0; i < N; ++i) {
+      const bool glass = c.k > 0 ? i < c.k : i >= N + c.k;
+      const Real expect = glass ? 5 * ctx.State->CellVolume(i) : 3 * R * ctx.h0;
+      EXPECT_NEAR(ctx.QextCell[i], expect, 1e-17L) << i;
     }
   }
 }
