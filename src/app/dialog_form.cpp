@@ -126,6 +126,13 @@ QWidget* FieldEditors::Create(Entry& e) {
       break;
     }
     case FieldKind::Text: {
+      if (f.ReadOnly()) {  // a label the model writes
+        auto* l = new QLabel(owner_);
+        l->setWordWrap(true);
+        l->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        e.editor = l;
+        break;
+      }
       auto* w = new QLineEdit(owner_);
       connect(w, &QLineEdit::editingFinished, this, [this, name, w] {
         if (!w->isModified()) return;
@@ -161,7 +168,7 @@ QWidget* FieldEditors::Create(Entry& e) {
   e.editor->setObjectName(QString::fromStdString(name));
   e.editor->setToolTip(help);
   if (f.Kind() == FieldKind::Real || f.Kind() == FieldKind::Integer ||
-      f.Kind() == FieldKind::Text ||
+      (f.Kind() == FieldKind::Text && !f.ReadOnly()) ||
       (f.Kind() == FieldKind::Choice && f.Items().size() > kMaxRadioItems)) {
     e.label = new QLabel(caption, owner_);
     e.label->setBuddy(e.editor);
@@ -211,6 +218,10 @@ void FieldEditors::Show(Entry& e) {
       break;
     }
     case FieldKind::Text: {
+      if (auto* l = qobject_cast<QLabel*>(e.editor)) {
+        l->setText(QString::fromStdString(std::get<std::string>(v)));
+        break;
+      }
       auto* w = static_cast<QLineEdit*>(e.editor);
       if (!w->isModified()) w->setText(QString::fromStdString(std::get<std::string>(v)));
       break;

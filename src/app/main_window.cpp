@@ -399,6 +399,11 @@ void MainWindow::WireSession() {
   // The dialogs reach each other through their hooks.
   s.Init().OpenEOSDialog = [this](bool left) { return EosDialog(left); };
   s.Init().OpenThermalDialog = [this] { return ThermalDialog(); };
+  // While a run file is applied, "&Q external" takes the source of its [source].
+  s.Init().OpenQextDialog = [this] {
+    return replaying_ ? session_->SourceFromRunFile() : SourceDialog();
+  };
+  s.Qext().ShowPreHtDialog = [this](TQextDialog& p) { return PreHeatingDialog(p); };
   s.Eos().ShowElectronDialog = [this] { ThermalDialog(); };
   s.EosLeft().ShowElectronDialog = [this] { ThermalDialog(); };
   // "Save(print) settings?" answered Yes prints the form that asked.
@@ -427,6 +432,10 @@ int MainWindow::RunDialog(DialogForm& form) {
 
 void MainWindow::MarkUsed(const std::string& table) {
   if (std::find(used_.begin(), used_.end(), table) == used_.end()) used_.push_back(table);
+}
+
+void MainWindow::UnmarkUsed(const std::string& table) {
+  used_.erase(std::remove(used_.begin(), used_.end(), table), used_.end());
 }
 
 std::vector<std::string> MainWindow::UsedTables() const {
@@ -629,6 +638,43 @@ bool MainWindow::ThermalDialog() {
   return ok && th.LastResult == ThermDialogResult::kOk;
 }
 
+QextDialogResult MainWindow::SourceDialog() {
+  TQextDialog& q = session_->Qext();
+  q.LastResult = QextDialogResult::kCancel;
+  DialogFormOptions o;
+  o.accept = [&q] { return q.OkBtnClick() == QextDialogResult::kAccepted ? 1 : 0; };
+  o.buttonEnds = [](const std::string& button) { return button == "NoBtn" ? -1 : 0; };
+  DialogForm form(q, port_.get(), o, this);
+  if (RunDialog(form) == QDialog::Accepted) {
+    MarkUsed("source");
+    if (q.PreHeatingShown()) MarkUsed("source_preheat");
+    return QextDialogResult::kAccepted;
+  }
+  if (q.LastResult == QextDialogResult::kNo) {
+    UnmarkUsed("source");
+    UnmarkUsed("source_preheat");
+    return QextDialogResult::kNo;
+  }
+  return QextDialogResult::kCancel;
+}
+
+QextDialogResult MainWindow::PreHeatingDialog(TQextDialog& p) {
+  DialogFormOptions o;
+  o.accept = [&p] { return p.OkBtnClick() == QextDialogResult::kAccepted ? 1 : 0; };
+  o.buttonEnds = [](const std::string& button) { return button == "NoBtn" ? -1 : 0; };
+  DialogForm form(p, port_.get(), o, this);
+  form.setWindowTitle(form.windowTitle() + " (pre-heating of the second material)");
+  if (RunDialog(form) == QDialog::Accepted) {
+    MarkUsed("source_preheat");
+    return QextDialogResult::kAccepted;
+  }
+  if (p.LastResult == QextDialogResult::kNo) {
+    UnmarkUsed("source_preheat");
+    return QextDialogResult::kNo;
+  }
+  return QextDialogResult::kCancel;
+}
+
 bool MainWindow::SaveOptionsDialog() {
   TMainForm& f = session_->Form;
   if (!ChooseSaveOptions(f, f.SaveOptions.Dir)) return false;
@@ -736,12 +782,15 @@ bool MainWindow::OpenRunFile(const std::string& path) {
     };
     cli::ApplyOptions apply;
     apply.deferActions = {"run"};  // Calculate waits for the button
+    replaying_ = true;
     try {
       cli::ApplyRunFile(file, tables, apply);
     } catch (...) {
       port_->Answer = previous;
+      replaying_ = false;
       throw;
     }
+    replaying_ = false;
     port_->Answer = previous;
     for (const auto& t : file.tables) MarkUsed(t.name);
     if (!s.Eos().Description.first.empty()) s.Form.StatEqLabel = s.Eos().Description.first;

@@ -14,6 +14,7 @@
 #include "app/print.h"
 #include "app/qt_question_port.h"
 #include "run/session.h"
+#include "setup/qext_dialog.h"
 
 class QLabel;
 class QPushButton;
@@ -66,6 +67,10 @@ class MainWindow : public QMainWindow {
   void EqvOfStateClick();
   bool EosDialog(bool left);
   bool ThermalDialog();
+  // The "Q external" dialog (opened by ticking "&Q external") and the
+  // pre-heating dialog of its PreHt button.
+  QextDialogResult SourceDialog();
+  QextDialogResult PreHeatingDialog(TQextDialog& preHeating);
   bool SaveOptionsDialog();
   void VisClick(bool down);
 
@@ -90,6 +95,7 @@ class MainWindow : public QMainWindow {
   void WireSession();
   int RunDialog(DialogForm& form);
   void MarkUsed(const std::string& table);
+  void UnmarkUsed(const std::string& table);
   void CommitMeshFields();
   void OnProgress(const RunProgress& p);
   void PrintGraph(int i);
@@ -120,6 +126,7 @@ class MainWindow : public QMainWindow {
   std::unique_ptr<QElapsedTimer> sinceSync_;
   bool calculating_ = false;
   bool closePending_ = false;
+  bool replaying_ = false;  // a run file is being applied: no dialogs open
   int tableCols_ = -1;
 };
 

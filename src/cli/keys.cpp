@@ -40,7 +40,7 @@ void PrintModel(std::ostream& out, const RunTable& table) {
   out << name << "  dialog \"" << m.Caption() << "\"\n";
   if (!table.Help.empty()) out << "  " << table.Help << "\n";
   for (const Field& f : m.Fields()) {
-    if (f.Kind() == FieldKind::Button) continue;  // actions, not values
+    if (f.Kind() == FieldKind::Button || f.ReadOnly()) continue;  // actions and labels, not values
     out << "  " << f.Name() << "  (" << FieldKindName(f.Kind()) << ")";
     if (!f.Caption().empty()) out << "  \"" << StripAmpersands(f.Caption()) << "\"";
     out << "  default " << DefaultText(f);

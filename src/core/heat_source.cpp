@@ -48,7 +48,8 @@ void SetupSource(SimContext& ctx, int first, int count, Real ratio) {
     if (ratio == 0) return;
     const Real R = IntPow(b * (std::min(sd, 0) + N), G);
     const Real c = ctx.Dspc == 1 ? R * h0 / 2 / r : R * h0 / 2;
-    for (int i = 0; i < n; ++i) q[static_cast<std::size_t>(first + i)] = c * (f(b * i) + f(b * (i + 1)));
+    for (int i = 0; i < n; ++i)
+      q[static_cast<std::size_t>(first + i)] = c * (f(b * i) + f(b * (i + 1)));
     return;
   }
 
@@ -73,10 +74,11 @@ void SetupSource(SimContext& ctx, int first, int count, Real ratio) {
     q[static_cast<std::size_t>(j)] = R * h0 / 2 * (f(j * h0) + f((j + 1) * h0));
   Real pPrev = p(0);
   for (int i = last + 1; i < N; ++i) {
-    const Real pNext = p((i - last) * b);  // the cell's far face, (i - last) widths from the interface
-    q[static_cast<std::size_t>(i)] = ctx.Dspc == 1 ? b / 2 * (pPrev + pNext)
-                                                   : pPrev * s.HalfVolume(2 * i) +
-                                                         pNext * s.HalfVolume(2 * i + 1);
+    const Real pNext =
+        p((i - last) * b);  // the cell's far face, (i - last) widths from the interface
+    q[static_cast<std::size_t>(i)] =
+        ctx.Dspc == 1 ? b / 2 * (pPrev + pNext)
+                      : pPrev * s.HalfVolume(2 * i) + pNext * s.HalfVolume(2 * i + 1);
     pPrev = pNext;
   }
 }
@@ -97,6 +99,20 @@ void StepSource(SimContext& ctx, Real t, Real t2) {
 Real SourcePower(const SimContext& ctx, int i) {
   const auto k = static_cast<std::size_t>(i);
   return k < ctx.QextCell.size() ? ctx.QextCell[k] * ctx.QextTime : 0;
+}
+
+void RemoveSource(SimContext& ctx) {
+  ctx.QextTimeFn.Clear();
+  ctx.QextSpaceFn.Clear();
+  ctx.PreHtSpaceFn.Clear();
+  ctx.QextAmp = 0;
+  ctx.PreHtAmp = 0;
+  ctx.QextTime = 0;
+  std::fill(ctx.QextCell.begin(), ctx.QextCell.end(), Real{0});
+}
+
+bool HasSource(const SimContext& ctx) {
+  return std::any_of(ctx.QextCell.begin(), ctx.QextCell.end(), [](Real q) { return q != 0; });
 }
 
 }  // namespace tessmar

@@ -31,4 +31,11 @@ void StepSource(SimContext& ctx, Real t, Real t2);
 // Energy per unit time deposited in cell i during the present step.
 Real SourcePower(const SimContext& ctx, int i);
 
+// Remove the source: the time, space and pre-heating shapes become empty,
+// the amplitudes 0 and every entry of `QextCell` 0 (its length stays).
+void RemoveSource(SimContext& ctx);
+
+// Whether the present cell integrals heat any cell.
+[[nodiscard]] bool HasSource(const SimContext& ctx);
+
 }  // namespace tessmar

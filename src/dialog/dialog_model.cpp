@@ -90,6 +90,7 @@ FieldValue Field::Get() const {
 }
 
 void Field::Set(const FieldValue& value) {
+  if (readOnly_) throw FieldError(name_, "is a label that the dialog writes, not a value");
   FieldValue v = value;
   switch (kind_) {
     case FieldKind::Button:
@@ -137,6 +138,7 @@ void Field::Set(const FieldValue& value) {
 }
 
 void Field::SetText(std::string_view text) {
+  if (readOnly_) throw FieldError(name_, "is a label that the dialog writes, not a value");
   const std::string t = Trim(text);
   switch (kind_) {
     case FieldKind::Real: {
@@ -300,6 +302,15 @@ Field& DialogModel::AddText(std::string name, std::string caption, std::string& 
 Field& DialogModel::AddButton(std::string name, std::string caption, std::function<void()> click) {
   Field f(std::move(name), std::move(caption), FieldKind::Button);
   f.onExit_ = std::move(click);
+  return Add(std::move(f));
+}
+
+Field& DialogModel::AddLabel(std::string name, std::string& target) {
+  Field f(std::move(name), "", FieldKind::Text);
+  f.readOnly_ = true;
+  f.default_ = std::string();
+  f.get_ = [&target] { return FieldValue{target}; };
+  f.put_ = [&target](const FieldValue& v) { target = std::get<std::string>(v); };
   return Add(std::move(f));
 }
 

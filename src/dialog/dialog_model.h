@@ -58,6 +58,9 @@ class Field {
   [[nodiscard]] const TNumStringFormat* Format() const { return format_; }
   [[nodiscard]] bool Enabled() const { return enabled_; }
   [[nodiscard]] bool Visible() const { return visible_; }
+  // A label: text the dialog writes and shows, never typed (run files and
+  // the keys reference leave it out; Set refuses it).
+  [[nodiscard]] bool ReadOnly() const { return readOnly_; }
 
   // Builder-style settings, used by the models when they publish fields.
   Field& Help(std::string text);
@@ -94,7 +97,7 @@ class Field {
   std::optional<Real> min_, max_;
   std::vector<std::string> items_;
   const TNumStringFormat* format_ = nullptr;
-  bool enabled_ = true, visible_ = true;
+  bool enabled_ = true, visible_ = true, readOnly_ = false;
   std::function<FieldValue()> get_;
   std::function<void(const FieldValue&)> put_;
   std::function<void()> onExit_;
@@ -132,6 +135,8 @@ class DialogModel {
                    std::vector<std::string> items, int def);
   Field& AddText(std::string name, std::string caption, std::string& target, std::string def);
   Field& AddButton(std::string name, std::string caption, std::function<void()> click);
+  // A label whose text the dialog itself sets (a formula, a summary line).
+  Field& AddLabel(std::string name, std::string& target);
 
  private:
   Field& Add(Field f);

@@ -52,6 +52,8 @@ void InitShiftBegin(TMainForm& form, TInitional& init, InitCause cause) {
     init.RadioGroup1 = init.FileHadEnergy ? kEnerg : (init.FileHadTemp ? kTemp : kPress);
   }
   init.AddLayerMode = false;
+  // A state that covers the mesh fields shows whether it carries a source.
+  if (c.State && c.State->CellCount() >= init.Dimension) init.QextShow();
 }
 
 BuildResult InitShiftFinish(TMainForm& form, TInitional& init) {

@@ -13,6 +13,7 @@
 #include "run/table.h"
 #include "run/visc_dialog.h"
 #include "setup/init_dialog.h"
+#include "setup/qext_dialog.h"
 
 namespace tessmar {
 
@@ -33,6 +34,7 @@ TSession::TSession(QuestionPort* port)
       eos_(std::make_unique<TEosDialog>(Ctx)),
       eosLeft_(std::make_unique<TEosDialog>(Ctx)),
       thermal_(std::make_unique<TThermParamDialog>(Ctx)),
+      qext_(std::make_unique<TQextDialog>(Ctx)),
       init_(std::make_unique<TInitional>(Ctx)),
       visc_(std::make_unique<TAViscDialog>(Ctx)),
       format_(std::make_unique<TNumFormatDialog>()) {
@@ -50,6 +52,15 @@ TSession::TSession(QuestionPort* port)
   };
   // The two-temperature solver installs each layer's material before its cells.
   Ctx.SelectMaterialFn.Install([this](int k) { init_->SelectMaterial(k); });
+  init_->QextDialog = qext_.get();
+  init_->OpenQextDialog = [this] { return SourceFromRunFile(); };
+}
+
+QextDialogResult TSession::SourceFromRunFile() {
+  if (!qext_->Accepted())
+    throw ActionRefused(
+        "no external heat source is defined: give the table [source] before [init]");
+  return QextDialogResult::kAccepted;
 }
 
 TSession::~TSession() = default;
@@ -83,6 +94,28 @@ std::vector<RunTable> TSession::Tables() {
                    Refuse(*thermal_, "the electron thermal parameters were not accepted");
                },
                "electron thermal parameters; CloseBy picks the button that ends the dialog"});
+  t.push_back({"source", qext_.get(), false, [this] { qext_->FormShow(false); },
+               [this] {
+                 if (qext_->OkBtnClick() != QextDialogResult::kAccepted)
+                   Refuse(*qext_, "the external heat source was not accepted");
+               },
+               "external heat source (\"&Q external\" of [init]); its OK runs after the keys"});
+  t.back().InUse = [this] { return qext_->Accepted(); };
+  t.push_back({"source_preheat", &qext_->PreHeating(), false,
+               [this] {
+                 if (!qext_->BeginPreHt())
+                   Refuse(*qext_, "the pre-heating needs the table [source] before it");
+               },
+               [this] {
+                 TQextDialog& p = qext_->PreHeating();
+                 const QextDialogResult r = p.OkBtnClick();
+                 if (r != QextDialogResult::kAccepted)
+                   Refuse(p, "the pre-heating of the second material was not accepted");
+                 qext_->EndPreHt(r);
+               },
+               "pre-heating of the second material (the PreHt button of [source]); F, d and "
+               "the shape of the distance from the interface; its OK runs after the keys"});
+  t.back().InUse = [this] { return qext_->PreHeatingShown(); };
   t.push_back(
       {"init", init_.get(), false, [this] { InitShiftBegin(Form, *init_, InitCause::kInit); },
        [this] {

@@ -1,8 +1,9 @@
 #pragma once
 // One simulation with all the dialogs of the main window, wired together as
 // the program wires them: the EOS dialogs of the main and the second material,
-// the electron thermal parameters, the initial state, the artificial
-// viscosity, the save options, the number format and the main window itself.
+// the electron thermal parameters, the external heat source with its
+// pre-heating, the initial state, the artificial viscosity, the save options,
+// the number format and the main window itself.
 // The batch runner fills the dialogs from a run file through their
 // descriptors (Tables) and runs their actions; the desktop program shows the
 // same models.
@@ -21,6 +22,8 @@ namespace tessmar {
 
 class TEosDialog;
 class TInitional;
+class TQextDialog;
+enum class QextDialogResult;
 class TAViscDialog;
 class TNumFormatDialog;
 class TThermParamDialog;
@@ -41,6 +44,9 @@ struct RunTable {
   std::function<void()> Before;  // runs before the fields are applied; may be empty
   std::function<void()> Action;  // runs after them; throws ActionRefused; may be empty
   std::string Help;              // one line for the reference
+  // Whether the dialog holds something a run file must replay; empty: always.
+  // A table that does not is left out when the settings are written.
+  std::function<bool()> InUse = nullptr;
 };
 
 class TSession {
@@ -57,6 +63,7 @@ class TSession {
   [[nodiscard]] TEosDialog& EosLeft() { return *eosLeft_; }
   [[nodiscard]] TThermParamDialog& Thermal() { return *thermal_; }
   [[nodiscard]] TInitional& Init() { return *init_; }
+  [[nodiscard]] TQextDialog& Qext() { return *qext_; }
   [[nodiscard]] TAViscDialog& Visc() { return *visc_; }
   [[nodiscard]] TNumFormatDialog& Format() { return *format_; }
 
@@ -73,10 +80,14 @@ class TSession {
   void SetCurrentTime(Real t);
   // The Calculate action.
   void Calculate();
+  // "&Q external" ticked without a dialog on screen (run files): the source
+  // accepted from [source]; ActionRefused when there is none.
+  QextDialogResult SourceFromRunFile();
 
  private:
   std::unique_ptr<TEosDialog> eos_, eosLeft_;
   std::unique_ptr<TThermParamDialog> thermal_;
+  std::unique_ptr<TQextDialog> qext_;
   std::unique_ptr<TInitional> init_;
   std::unique_ptr<TAViscDialog> visc_;
   std::unique_ptr<TNumFormatDialog> format_;

@@ -304,6 +304,7 @@ std::string TypeProblem(const Field& f, const RunValue& v) {
   const FieldKind k = f.Kind();
   const std::string wrong = "expects " + Expectation(k) + ", not " + Described(v);
   if (k == FieldKind::Button) return "is a button, not a value";
+  if (f.ReadOnly()) return "is a label that the dialog writes, not a value";
   switch (v.type) {
     case RunValue::Type::Other: return wrong;
     case RunValue::Type::Bool: return k == FieldKind::Check ? "" : wrong;
@@ -472,7 +473,8 @@ std::vector<RunError> CheckRunFile(const RunFile& file, const std::vector<RunTab
         std::string hint;
         if (table->Model)
           for (const auto& other : table->Model->Fields())
-            if (other.Kind() != FieldKind::Button && Lower(other.Name()) == Lower(key.name))
+            if (other.Kind() != FieldKind::Button && !other.ReadOnly() &&
+                Lower(other.Name()) == Lower(key.name))
               hint = " (did you mean " + other.Name() + "?)";
         errors.emplace_back(key.where, entry.name, key.name, "unknown key" + hint);
         continue;

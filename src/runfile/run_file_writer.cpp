@@ -21,9 +21,12 @@ namespace {
 // Fields a replay must not type: values that follow from others or from the
 // run itself, and places that the runner decides.
 bool Skipped(const TSession& s, const std::string& table, const Field& f) {
-  if (f.Kind() == FieldKind::Button) return true;
+  if (f.Kind() == FieldKind::Button || f.ReadOnly()) return true;
   const std::string& n = f.Name();
   if (table == "save") return n == "DirLabel";  // the runner's -o is the directory
+  // The second material's length follows from its cell count and densities;
+  // typed back before its density, it would change the cell count.
+  if (table == "init") return n == "x0Shift";
   if (table == "run") {
     const TMainForm& m = s.Form;
     // The twin fields in units of L/UnitScale follow from the internal ones
@@ -131,6 +134,7 @@ std::string RunFileText(TSession& session, const RunFileWriteOptions& o) {
   };
   for (const RunTable& t : session.Tables()) {
     if (t.Repeated || !t.Model || !wanted(t.Key)) continue;
+    if (t.InUse && !t.InUse()) continue;
     if (t.Key == "format") {
       // The dialog shows the format of the table when it opens; its own fields
       // may still hold a cancelled edit.

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "base/fp_guard.h"
+#include "core/heat_source.h"
 #include "format/num_string_format.h"
 #include "materials/eos/newton.h"
 
@@ -91,14 +92,12 @@ TInitional::TInitional(SimContext& ctx) : DialogModel("init", "Initional"), ctx_
   AddCheck("CheckElast", "&Elast", CheckElast, false)
       .Help("elastic-plastic stress (needs a shear modulus)");
   AddCheck("Qext", "&Q external", Qext, false)
-      .Help("external heat source: not available yet, the check stays clear")
-      .OnExit([this] {
-        if (Qext) {
-          Qext = false;
-          ctx_.Port().Inform("Q external: the external heat source is not available yet",
-                             MessageKind::Warning);
-        }
-      });
+      .Help("external heat source; ticking it opens the \"Q external\" dialog")
+      .OnExit([this] { QextClick(); });
+  AddLabel("QILabel", QILabel);
+  AddLabel("QLabel", QLabel);
+  AddLabel("QPrLabel", QPrLabel);
+  ShowQextLabels(false);
   AddCheck("CheckKeepVL", "Keep &vL", CheckKeepVL, false)
       .Help("the right end keeps its velocity")
       .OnExit([this] {
@@ -366,6 +365,7 @@ BuildResult TInitional::OkBtnClick(bool addLayer) {
     return BuildResult::kFocus;
   }
   FromFile = false;
+  SetUpSource();
   switch (ctx_.Port().Ask("Save(print) settings?", {Button::Yes, Button::No, Button::Cancel})) {
     case Button::Yes:
       if (PrintDialog) PrintDialog();
@@ -374,6 +374,75 @@ BuildResult TInitional::OkBtnClick(bool addLayer) {
     default: return BuildResult::kKeepOpen;
   }
   return addLayer ? BuildResult::kAll : BuildResult::kAccepted;
+}
+
+// --- The external heat source ---------------------------------------------
+
+// Ticking "&Q external" opens the source dialog; a No there, or no source
+// defined after it, clears the check again.
+void TInitional::QextClick() {
+  if (!Qext) {
+    ShowQextLabels(false);
+    return;
+  }
+  const bool layerWithSource = AddLayerMode && !ctx_.QextCell.empty() && ctx_.QextTau != 0;
+  if (QextDialog) QextDialog->FormShow(layerWithSource);
+  const QextDialogResult r = OpenQextDialog ? OpenQextDialog() : QextDialogResult::kCancel;
+  const bool defined = QextDialog ? QextDialog->Accepted() : !ctx_.QextSpaceFn.Empty();
+  if (r == QextDialogResult::kNo || ctx_.QextSpaceFn.Empty() || !defined) {
+    Qext = false;
+    ShowQextLabels(false);
+    return;
+  }
+  if (QextDialog && (r == QextDialogResult::kAccepted || QILabel.empty())) {
+    QILabel = "Q = " + QextDialog->QFLabel;
+    QLabel = QextDialog->SourceText();
+    QPrLabel = QextDialog->PreHeatingShown() ? QextDialog->PrehtLabel : std::string();
+  }
+  ShowQextLabels(true);
+}
+
+void TInitional::ShowQextLabels(bool show) {
+  At("QILabel").SetVisible(show && !QILabel.empty());
+  At("QLabel").SetVisible(show && !QLabel.empty());
+  At("QPrLabel").SetVisible(show && !QPrLabel.empty());
+}
+
+void TInitional::QextShow() {
+  Qext = HasSource(ctx_);
+  ShowQextLabels(Qext);
+}
+
+// After a build or a re-evaluation, for the classes with heat conduction: the
+// cell integrals of the source over the new mesh. A new target (or the first
+// source of a layered one) is integrated whole, the heated material being
+// everything but the second material; an added layer gets its own cells with
+// x0 its length. Without the check an added layer gets no source, and a new
+// target none at all.
+void TInitional::SetUpSource() {
+  SimContext& c = ctx_;
+  if (!c.State || c.State->Class() == SolverClass::HydrStat) return;
+  const int N = c.State->CellCount();
+  if (Qext) {
+    if (!AddLayerMode || c.QextCell.empty()) {
+      c.QextX0 = (N - std::abs(c.ShiftDiv)) * c.h0;
+      const bool narrow = c.Dspc == 1 && c.ShiftDiv != 0 && c.rho0 != 0;
+      SetupSource(c, 0, 0, narrow ? c.rho0l / c.rho0 : 0);
+    } else {
+      c.QextX0 = x0Shift * x1Edit;
+      SetupSource(c, RightDiv, xShiftDiv, c.Dspc == 1 && Rho0 != 0 ? rho0l / Rho0 : 1);
+    }
+    return;
+  }
+  if (c.QextCell.empty()) return;
+  if (AddLayerMode) {
+    SetupSource(c, RightDiv, xShiftDiv, 0);
+  } else {
+    // The check was cleared for a new target: its source is switched off,
+    // rather than integrated anew over the new mesh.
+    RemoveSource(c);
+    c.QextCell.assign(static_cast<std::size_t>(N), 0);
+  }
 }
 
 void TInitional::Build(bool addLayer) {
@@ -407,7 +476,10 @@ void TInitional::Build(bool addLayer) {
     if (c.ShiftDiv != 0 && c.rho0l == 0) c.rho0l = rho0l;
   } else {
     c.L += x0Shift * x1;
+    // The new layer's cells are placed from h0, which sizing must not change.
+    const Real h0 = c.h0;
     CreateOrResizeAll(c, c.State ? c.State->Class() : cls, N);
+    c.h0 = h0;
   }
   PadhEdit = -std::fabs(PadhEdit);
   c.Padh = PadhEdit;

@@ -19,6 +19,7 @@
 #include "core/hydr_stat.h"
 #include "core/sim_context.h"
 #include "dialog/dialog_model.h"
+#include "setup/qext_dialog.h"
 
 namespace tessmar {
 
@@ -70,6 +71,9 @@ class TInitional : public DialogModel {
   bool FixTe = false;
   bool CheckElast = false;
   bool Qext = false;
+  // The source in short while "&Q external" is ticked: "Q = " + formula, the
+  // pulse "(F=..., d=..., tau=...)" and the pre-heating text.
+  std::string QILabel, QLabel, QPrLabel;
   bool CheckKeepVL = false;
   Real VL = 0;
   bool V_PPoutCheck = false;
@@ -110,6 +114,11 @@ class TInitional : public DialogModel {
   // Whether the EOS dialog's "NoElEOS" and "&kappa" are ticked.
   std::function<bool()> EosNoElEOS;
   std::function<bool()> EosKappaTicked;
+  // The "Q external" dialog (its texts fill the source labels) and the hook
+  // that opens it when "&Q external" is ticked. An empty hook counts as
+  // Cancel: the check stays only while a source is defined.
+  TQextDialog* QextDialog = nullptr;
+  std::function<QextDialogResult()> OpenQextDialog;
 
   // The OK handler (also "&Add layer" when addLayer is true).
   BuildResult OkBtnClick(bool addLayer = false);
@@ -124,6 +133,10 @@ class TInitional : public DialogModel {
   // The solver class the model needs (decision table of the solver family).
   [[nodiscard]] SolverClass ChosenClass() const;
 
+  // On showing the dialog with a state of at least N cells: "&Q external"
+  // ticked exactly when the state has a source.
+  void QextShow();
+
  private:
   // Field rules that keep the dialog consistent.
   void DefaultDist();
@@ -133,6 +146,9 @@ class TInitional : public DialogModel {
   void SetP0l();
   void UseIonEosForGlass();
   void FixTeClick();
+  void QextClick();
+  void ShowQextLabels(bool show);
+  void SetUpSource();
 
   bool Check();
   void Build(bool addLayer);

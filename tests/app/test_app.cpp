@@ -31,6 +31,8 @@
 #include "cli/run_command.h"
 #include "run/session.h"
 #include "run/visc_dialog.h"
+#include "setup/init_dialog.h"
+#include "setup/qext_dialog.h"
 
 namespace tessmar::app {
 namespace {
@@ -513,6 +515,82 @@ TEST(MainWindow, RefusedInitialStateNamesWhatNeedsAttention) {
   EXPECT_TRUE(focused);
   EXPECT_TRUE(answers.asked.empty());
   EXPECT_TRUE(answers.messages.empty());
+}
+
+// Ticking "&Q external" in the initial-state dialog opens the source dialog;
+// its PreHt button opens the pre-heating dialog; the accepted source shows in
+// the initial-state dialog's labels and goes into a saved run file.
+TEST(MainWindow, QExternalTickedOpensTheSourceDialogAndShowsItsLabels) {
+  QTemporaryDir dir;
+  MainWindow w;
+  Answers answers;
+  answers.Install(w.Port());
+  w.show();
+  std::vector<std::string> opened;
+  std::map<std::string, QString> labels;
+  bool preHtShown = false;
+  w.ExecDialog = [&](DialogForm& form) {
+    form.show();
+    const std::string key = form.Model().Key();
+    opened.push_back(key);
+    if (key == "init") {
+      form.findChild<QCheckBox*>("Qext")->click();
+      for (const char* name : {"QILabel", "QLabel", "QPrLabel"}) {
+        auto* l = form.findChild<QLabel*>(name);
+        labels[name] = l && l->isVisible() ? l->text() : QString("(hidden)");
+      }
+      form.reject();
+    } else if (key == "source") {
+      Type(form, {{"AEdit", "100"},
+                  {"tSelect", "exp(-t/tau)"},
+                  {"tEdit", "100"},
+                  {"xSelect", "exp((x-x0)/d)"},
+                  {"dEdit", "-10"}});
+      QAbstractButton* preHt = form.FindButton("PreHt");
+      preHtShown = preHt && preHt->isVisible();
+      if (preHt) preHt->click();
+      form.PressOk();
+    } else if (key == "source_preheat") {
+      Type(form, {{"AEdit", "50"}, {"xSelect", "[1, (x0-x)/d <= 1]"}, {"dEdit", "5"}});
+      form.PressOk();
+    }
+    form.hide();
+    return form.result();
+  };
+  w.InitShiftClick();
+  EXPECT_EQ(opened, (std::vector<std::string>{"init", "source", "source_preheat"}));
+  EXPECT_TRUE(preHtShown);
+  EXPECT_EQ(labels["QILabel"], "Q = F/(d*tau) * exp(-t/tau) * exp((x-x0)/d)");
+  EXPECT_EQ(labels["QLabel"], "(F=100mJ/cm^2, d=-10nm, tau=100fsec)");
+  EXPECT_EQ(labels["QPrLabel"], "( -: F=50mJ/cm^2, d=5nm [=])");
+  EXPECT_TRUE(w.Session().Init().Qext);
+  EXPECT_TRUE(w.Session().Qext().Accepted());
+  const std::string runFile = dir.filePath("source.toml").toStdString();
+  ASSERT_TRUE(w.SaveRunFile(runFile));
+  const std::string text = ReadAll(runFile);
+  EXPECT_NE(text.find("[source]\nAEdit = 100\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("[source_preheat]"), std::string::npos) << text;
+  EXPECT_TRUE(answers.messages.empty());
+
+  // Opening that run file with "&Q external" ticked takes its [source]
+  // without showing the dialog. (The [init] here is refused later: no length.)
+  {
+    std::ofstream(runFile, std::ios::app) << "\n[init]\nQext = true\n";
+    MainWindow w2;
+    Answers a2;
+    a2.Install(w2.Port());
+    std::vector<std::string> shown;
+    w2.ExecDialog = [&shown](DialogForm& form) {
+      shown.push_back(form.Model().Key());
+      return int(QDialog::Rejected);
+    };
+    EXPECT_FALSE(w2.OpenRunFile(runFile));
+    EXPECT_TRUE(shown.empty());
+    EXPECT_TRUE(w2.Session().Init().Qext);
+    EXPECT_EQ(w2.Session().Init().QPrLabel, "( -: F=50mJ/cm^2, d=5nm [=])");
+    ASSERT_FALSE(a2.messages.empty());
+    EXPECT_NE(a2.messages.back().find("[init]"), std::string::npos) << a2.messages.back();
+  }
 }
 
 TEST(ResultTableModel, TitlesRowIsTheHeaderAndCellsFollow) {
