@@ -5,6 +5,7 @@
 
 #include "base/fp_guard.h"
 #include "format/num_string_format.h"
+#include "materials/eos/eos_params.h"
 #include "materials/eos/newton.h"
 
 namespace tessmar {
@@ -692,6 +693,7 @@ MaterialRecord TInitional::CurrentMaterial() const {
   m.ElAlphaRho = c.ElAlphaRho;
   m.ElRho0 = c.ElRho0;
   m.ElRhoMd = c.ElRhoMd;
+  m.EosParamsSnapshot = SnapshotEosParams(c);
   return m;
 }
 
@@ -734,6 +736,9 @@ void TInitional::SelectMaterial(int k) {
     c.ElRho0 = m.ElRho0;
     c.ElRhoMd = m.ElRhoMd;
   }
+  // The model's parameters as this material had them, before its model is
+  // installed again: two layers of one model may differ in them.
+  RestoreEosParams(c, m.EosParamsSnapshot);
   if (SelectEosHook) SelectEosHook(m.EOSType, m.EOSMaterial, m.NoElEOS);
   c.ElEe.Install(m.ElEe);
   c.MatEe.Install(m.MatEe);
