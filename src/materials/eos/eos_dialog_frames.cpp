@@ -68,7 +68,7 @@ void TEosDialog::AddModelFrames() {
   AddReal("MatEdit", "Mat", g.MatEdit, 95.96L).Help("molar mass, g/mol");
   AddReal("Rho0Edit", "rho0", g.Rho0Edit, 10.3000142895547L).Help("g/cm3");
   AddReal("A0Edit", "A0", g.A0Edit, 0.7858406145856518L)
-      .Help("cold energy ec(x) = A0*(x^a/a - x^b/b), x = rho/rho0, in hartree per atom");
+      .Help("cold energy ec(x) = A0*(x^a/a - x^b/b), x = rho/rho0, in units of 2625.63/Mat kJ/g");
   AddReal("aEdit", "a", g.aEdit, 1.9866099L);
   AddReal("bEdit", "b", g.bEdit, 0.9243577L);
   AddReal("V01Edit", "V01", g.V01Edit, 15.61L);
