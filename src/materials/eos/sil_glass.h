@@ -14,7 +14,7 @@
 //   P = rho*(Pc + Ra*T*(1 + (3 ya - 1)*c))
 // T(E) and T(P) solve quadratics in T exactly (written without cancellation,
 // so they also hold for u = 0). No dP/dT. The powers of sigma_c come from the
-// one logarithm s, and Teta and u enter only as u/Teta^2 = 1/(c*T) - 1/T,
+// one logarithm s, and Teta and u enter only as e = u/Teta^2 (c = 1/(1 + e*T)),
 // which is Ta*exp(2 s/3 - 2 ln Teta): one exponential for both.
 
 #include <array>
