@@ -291,40 +291,23 @@ DialogForm::DialogForm(DialogModel& model, QuestionPort* port, DialogFormOptions
   OpenForms()[&model_] = this;
 
   auto* outer = new QVBoxLayout(this);
-  auto* grid = new QGridLayout;
-  grid->setHorizontalSpacing(10);
-  grid->setVerticalSpacing(4);
-  outer->addLayout(grid);
+  grid_ = new QGridLayout;
+  grid_->setHorizontalSpacing(10);
+  grid_->setVerticalSpacing(4);
+  outer->addLayout(grid_);
 
-  std::vector<const Field*> shown;
+  std::vector<QPushButton*> fieldButtons;
   for (const Field& f : model.Fields()) {
     if (std::find(options_.hidden.begin(), options_.hidden.end(), f.Name()) !=
         options_.hidden.end())
       continue;
-    shown.push_back(&f);
-  }
-  const int perColumn = std::max(1, options_.rowsPerColumn);
-  std::vector<QPushButton*> fieldButtons;
-  int row = 0, col = 0;
-  for (const Field* f : shown) {
-    QWidget* w = editors_->Editor(f->Name());
-    if (f->Kind() == FieldKind::Button) {
+    QWidget* w = editors_->Editor(f.Name());
+    if (f.Kind() == FieldKind::Button)
       fieldButtons.push_back(static_cast<QPushButton*>(w));
-      continue;
-    }
-    if (row == perColumn) {
-      row = 0;
-      col += 2;
-    }
-    if (QLabel* l = editors_->Label(f->Name())) {
-      grid->addWidget(l, row, col, Qt::AlignRight);
-      grid->addWidget(w, row, col + 1);
-    } else {
-      grid->addWidget(w, row, col, 1, 2);
-    }
-    ++row;
+    else
+      gridFields_.push_back(&f);
   }
-  for (int c = 1; c <= col + 1; c += 2) grid->setColumnStretch(c, 1);
+  LayOutFields();
 
   auto* buttons = new QHBoxLayout;
   for (QPushButton* b : fieldButtons) buttons->addWidget(b);
@@ -336,6 +319,7 @@ DialogForm::DialogForm(DialogModel& model, QuestionPort* port, DialogFormOptions
       editors_->CommitPending();
       run();
       editors_->Refresh();
+      LayOutFields();
       editors_->FocusModelField();
     });
     buttons->addWidget(b);
@@ -363,6 +347,8 @@ DialogForm::DialogForm(DialogModel& model, QuestionPort* port, DialogFormOptions
   outer->addWidget(hint_);
   outer->addLayout(buttons);
   connect(editors_, &FieldEditors::fieldExited, this, [this] { hint_->hide(); });
+  if (options_.packVisible)
+    connect(editors_, &FieldEditors::fieldExited, this, [this] { LayOutFields(); });
 
   if (options_.buttonEnds) {
     connect(editors_, &FieldEditors::fieldExited, this, [this](const QString& name) {
@@ -386,8 +372,44 @@ DialogForm* DialogForm::OpenFormOf(const DialogModel& model) {
   return it == OpenForms().end() ? nullptr : it->second;
 }
 
+void DialogForm::LayOutFields() {
+  std::vector<bool> visible;
+  for (const Field* f : gridFields_) visible.push_back(f->Visible());
+  const bool first = gridColumns_ == 0;
+  if (!first && (!options_.packVisible || visible == placedVisible_)) return;
+  placedVisible_ = visible;
+  for (const Field* f : gridFields_) {
+    grid_->removeWidget(editors_->Editor(f->Name()));
+    if (QLabel* l = editors_->Label(f->Name())) grid_->removeWidget(l);
+  }
+  for (int c = 0; c < gridColumns_; ++c) grid_->setColumnStretch(c, 0);
+
+  const int perColumn = std::max(1, options_.rowsPerColumn);
+  int row = 0, col = 0;
+  for (std::size_t i = 0; i < gridFields_.size(); ++i) {
+    if (options_.packVisible && !visible[i]) continue;
+    const std::string& name = gridFields_[i]->Name();
+    if (row == perColumn) {
+      row = 0;
+      col += 2;
+    }
+    QWidget* w = editors_->Editor(name);
+    if (QLabel* l = editors_->Label(name)) {
+      grid_->addWidget(l, row, col, Qt::AlignRight);
+      grid_->addWidget(w, row, col + 1);
+    } else {
+      grid_->addWidget(w, row, col, 1, 2);
+    }
+    ++row;
+  }
+  gridColumns_ = col + 2;
+  for (int c = 1; c < gridColumns_; c += 2) grid_->setColumnStretch(c, 1);
+  if (!first) adjustSize();
+}
+
 void DialogForm::showEvent(QShowEvent* event) {
   editors_->Refresh();
+  LayOutFields();
   QDialog::showEvent(event);
   editors_->FocusModelField();
 }
@@ -404,6 +426,7 @@ void DialogForm::PressOk() {
     }
   }
   editors_->Refresh();
+  LayOutFields();
   if (close > 0) {
     accept();
   } else if (close < 0) {

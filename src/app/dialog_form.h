@@ -99,6 +99,11 @@ struct DialogFormOptions {
   std::function<bool(QAbstractButton*)> hideWhenPrinting;
   // Editors per column; the fields are laid out in columns of this height.
   int rowsPerColumn = 14;
+  // Lay out the visible fields only, packed into the columns, and again
+  // whenever the set of visible fields changes: for a model whose many fields
+  // are shown a few at a time (the EOS dialog's frames). Otherwise every
+  // field keeps its place and a hidden one leaves a gap.
+  bool packVisible = false;
 };
 
 class DialogForm : public QDialog {
@@ -142,6 +147,14 @@ class DialogForm : public QDialog {
   // "Needs attention: ..." after an OK that a check refused.
   QLabel* hint_ = nullptr;
   void ShowRefusal();
+  // The grid of the field editors and the fields placed in it, in order.
+  QGridLayout* grid_ = nullptr;
+  std::vector<const Field*> gridFields_;
+  std::vector<bool> placedVisible_;  // visibility at the last layout (packVisible)
+  int gridColumns_ = 0;
+  // Place the editors in the grid: every field, or with packVisible the
+  // visible ones, when their visibility changed since the last layout.
+  void LayOutFields();
 };
 
 }  // namespace tessmar::app

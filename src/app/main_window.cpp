@@ -594,6 +594,7 @@ bool MainWindow::EosDialog(bool left) {
     const QString t = QString(b->text()).remove('&');
     return t == "OK" || t == "Cancel" || t == "Print";
   };
+  o.packVisible = true;  // the frames of the chosen type only, without gaps
   DialogForm form(eos, port_.get(), o, this);
   if (left) form.setWindowTitle(form.windowTitle() + " (second material)");
   const bool ok = RunDialog(form) == QDialog::Accepted;

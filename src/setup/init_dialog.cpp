@@ -6,6 +6,7 @@
 #include "base/fp_guard.h"
 #include "core/heat_source.h"
 #include "format/num_string_format.h"
+#include "materials/eos/eos_params.h"
 #include "materials/eos/newton.h"
 
 namespace tessmar {
@@ -768,6 +769,7 @@ MaterialRecord TInitional::CurrentMaterial() const {
   m.ElRhoMd = c.ElRhoMd;
   m.ElKappaConst = c.ElKappaConst;
   m.FluxLimit = c.FluxLimit;
+  m.EosParamsSnapshot = SnapshotEosParams(c);
   return m;
 }
 
@@ -812,6 +814,9 @@ void TInitional::SelectMaterial(int k) {
   c.ElRhoMd = m.ElRhoMd;
   c.ElKappaConst = m.ElKappaConst;
   c.FluxLimit = m.FluxLimit;
+  // The model's parameters as this material had them, before its model is
+  // installed again: two layers of one model may differ in them.
+  RestoreEosParams(c, m.EosParamsSnapshot);
   if (SelectEosHook) SelectEosHook(m.EOSType, m.EOSMaterial, m.NoElEOS);
   c.ElEe.Install(m.ElEe);
   c.MatEe.Install(m.MatEe);

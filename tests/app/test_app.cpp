@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPrinter>
@@ -29,6 +30,7 @@
 #include "app/real_edit_widget.h"
 #include "app/table_model.h"
 #include "cli/run_command.h"
+#include "materials/eos/eos_dialog.h"
 #include "run/session.h"
 #include "run/visc_dialog.h"
 #include "setup/init_dialog.h"
@@ -488,6 +490,53 @@ TEST(DialogForm, FieldExitRefreshesVisibilityAndRefusesBadValues) {
   // Tool tips come from the descriptors.
   EXPECT_EQ(form.findChild<QWidget*>("AddStr")->toolTip().toStdString(),
             so.At("AddStr").HelpText());
+}
+
+// The EOS form packs the fields of the chosen type: every editor shown has a
+// place of its own in the grid, none lies on another, after each change of
+// type and of the options.
+TEST(DialogForm, PackedEosFormPlacesEveryShownField) {
+  Answers answers;
+  QtQuestionPort port;
+  answers.Install(port);
+  SimContext ctx(&port);
+  TEosDialog eos(ctx);
+  DialogFormOptions o;
+  o.packVisible = true;
+  DialogForm form(eos, &port, o);
+  form.show();
+  auto check = [&](const char* what) {
+    SCOPED_TRACE(what);
+    form.layout()->activate();
+    std::vector<QWidget*> shown;
+    for (const Field& f : eos.Fields()) {
+      QWidget* w = form.findChild<QWidget*>(QString::fromStdString(f.Name()));
+      ASSERT_NE(w, nullptr) << f.Name();
+      EXPECT_EQ(w->isVisible(), f.Visible()) << f.Name();
+      if (w->isVisible() && f.Kind() != FieldKind::Button) shown.push_back(w);
+    }
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+      EXPECT_TRUE(form.rect().contains(shown[i]->geometry()))
+          << shown[i]->objectName().toStdString();
+      for (std::size_t j = i + 1; j < shown.size(); ++j)
+        EXPECT_FALSE(shown[i]->geometry().intersects(shown[j]->geometry()))
+            << shown[i]->objectName().toStdString() << " on "
+            << shown[j]->objectName().toStdString();
+    }
+  };
+  for (const char* type : {"MieGrun", "Rose", "SilGlass", "PGlass", "Water-a", "Ti", "LinEOS",
+                           "Comb L+S", "Ideal gas"}) {
+    form.Editors().Enter("EqType", type);
+    check(type);
+  }
+  form.Editors().Enter("EqType", "MieGrun");
+  form.Editors().Enter("Metall", "Sn");
+  form.Editors().Enter("CheckKappa", "true");
+  form.Editors().Enter("kappaFnTCheck", "true");
+  EXPECT_TRUE(form.findChild<QWidget*>("a0tEdit")->isVisible());
+  EXPECT_TRUE(form.findChild<QWidget*>("TdEdit")->isVisible());
+  EXPECT_FALSE(form.findChild<QWidget*>("CvEdit")->isVisible());
+  check("MieGrun Sn with kappa FnT");
 }
 
 // An OK that a check refuses asks nothing; the dialog names what needs

@@ -3,8 +3,10 @@
 #include <vector>
 
 #include "base/question_port.h"
+#include "materials/eos/eos_params.h"
 #include "materials/eos/eos_select.h"
 #include "materials/eos/ideal_gas.h"
+#include "materials/eos/kappa_fnt.h"
 
 namespace tessmar {
 
@@ -49,12 +51,14 @@ TEosDialog::TEosDialog(SimContext& ctx) : DialogModel("eos", "Equation of state"
   AddReal("GEdit", "G", GEdit, 0);
   AddReal("CEdit", "C", CEdit, 0).Help("E = C*T");
   AddReal("TrEdit", "Tr", TrEdit, 293).Help("E0 = C*Tr");
+  AddModelFrames();
   AddCheck("NoElEOS", "&NoElEOS", NoElEOS, false).OnExit([this] { NoElEOSClick(); });
   AddCheck("CheckKappa", "&kappa", CheckKappa, false).OnExit([this] { UpdateControls(); });
   AddReal("kappaEdit", "kappa", kappaEdit, 1.5e-5L).Help("lattice conductivity, kW/K/cm");
   AddCheck("kappaMultChec", "*", kappaMultChec, false).OnExit([this] { UpdateControls(); });
-  AddCheck("kappaFnTCheck", "FnT", kappaFnTCheck, false);
+  AddCheck("kappaFnTCheck", "FnT", kappaFnTCheck, false).OnExit([this] { UpdateControls(); });
   AddReal("kMultT0Edit", "T0", kMultT0Edit, 300).Help("T0 of the factor T0/T, K");
+  AddKappaFrame();
   AddCheck("SpallBtn", "Sp&all", SpallBtn, false).OnExit([this] { SpallBtnClick(); });
   UpdateControls();
 }
@@ -88,6 +92,7 @@ void TEosDialog::UpdateControls() {
   show("kappaMultChec", CheckKappa);
   show("kappaFnTCheck", CheckKappa);
   show("kMultT0Edit", CheckKappa && kappaMultChec);
+  UpdateFrames();
 }
 
 void TEosDialog::EqTypeClick() {
@@ -136,7 +141,7 @@ std::string TEosDialog::Trimmed(const char* field) {
 }
 
 bool TEosDialog::CheckType(int type, std::pair<std::string, std::string>& desc, int& material,
-                           IdealGasParams& params) {
+                           IdealGasParams& gas, EosParams& params) {
   auto refuse = [this](const char* control) {
     Refuse(control);
     return false;
@@ -146,7 +151,7 @@ bool TEosDialog::CheckType(int type, std::pair<std::string, std::string>& desc, 
       if (!(gamma > 1)) return refuse("gamma");
       if (AtomMass == 0) return refuse("AtomMass");  // CvConst would be infinite
       desc.first = "I, gamma = " + At("gamma").Text();
-      SetReducedIdealGas(params, gamma, AtomMass);
+      SetReducedIdealGas(gas, gamma, AtomMass);
       return true;
     case eq_type::kTable:
       if (!At("TabFiles").Visible()) {
@@ -165,16 +170,25 @@ bool TEosDialog::CheckType(int type, std::pair<std::string, std::string>& desc, 
       return true;
     case eq_type::kLJRee:
       if (!(AtomMass > 0)) return refuse("AtomMass");
+      if (gamma == 1) return refuse("gamma");  // Cv0 would be infinite
       desc.first = "LJ, Mat = " + At("AtomMass").Text();
+      SetLJRee(params.LJRee, gamma, AtomMass);
       return true;
     case eq_type::kSolid:
       if (!(AtomMass > 0)) return refuse("AtomMass");
+      if (gamma == 1) return refuse("gamma");  // CvS would be infinite
       desc.first = "Sol, Mat = " + At("AtomMass").Text();
+      SetSolid(params.Solid, gamma, AtomMass);
       return true;
     case eq_type::kCombLS:
       if (!(AtomMass > 0)) return refuse("AtomMass");
+      if (gamma == 1) return refuse("gamma");  // Cv0 of the fluid would be infinite
+      // The switch divides by DT; a negative width would put the solid above
+      // the melting line that the melted test uses.
+      if (!(DisT > 0)) return refuse("DisT");
       desc.first = "LJ-Sol+Lq, Mat = " + At("AtomMass").Text() + ", Tsl = " + At("T_0").Text() +
                    " + " + At("T_rho").Text() + "n, DT = " + At("DisT").Text();
+      SetCombLS(params.CombLS, gamma, AtomMass, T_0, T_rho, DisT);
       return true;
     case eq_type::kMetal:
       // The metal-parameter dialog writes the description when it returns OK.
@@ -190,32 +204,28 @@ bool TEosDialog::CheckType(int type, std::pair<std::string, std::string>& desc, 
       material = metal ? Metal : -1;
       desc.first =
           metal ? kIdealGasOfMetalText[Metal] : "Ideal gas of AtMass = " + At("AtomMass").Text();
-      SetPhysicalIdealGas(params, gamma, molarMass);
+      SetPhysicalIdealGas(gas, gamma, molarMass);
       return true;
     }
-    case eq_type::kLinEOS:
-      if (!(C2Edit != 0 || (GEdit != 0 && CEdit != 0))) return refuse("LinEOSPanel");
-      desc.first = "P=" + Trimmed("C2Edit") + "*(rho-" + Trimmed("rho0Edit") + ")+" +
-                   Trimmed("GEdit") + "*(E-E0)*rho, E=" + Trimmed("CEdit") +
-                   "*T, T0=" + Trimmed("TrEdit");
-      desc.second.clear();
-      return true;
-    default:
-      // The models of the remaining types bring their own frames, checks and
-      // descriptions; SelectEOS reports them as not available.
-      return true;
+    default: return CheckFrame(type, desc, material, params);
   }
 }
 
 void TEosDialog::InstallKappa() {
   Real& k = left_ ? ctx_.KappaConstl : ctx_.KappaConst;
   RealFn& slot = left_ ? ctx_.IonKappal : ctx_.IonKappa;
+  if (kappaFnTCheck) {
+    slot.Install(KappaFnTFunction(EosParamsOf(ctx_).KappaFnT));
+    return;
+  }
+  // The constant goes into the function itself, so that the function a layered
+  // target records for a material keeps that material's conductivity.
   if (kappaMultChec) {
     k = kappaEdit * kMultT0Edit;
-    slot.Install([&k](Real T, Real) { return k / T; });  // kappa*T0/T
+    slot.Install([c = k](Real T, Real) { return c / T; });  // kappa*T0/T
   } else {
     k = kappaEdit;
-    slot.Install([&k](Real, Real) { return k; });
+    slot.Install([c = k](Real, Real) { return c; });
   }
 }
 
@@ -225,22 +235,24 @@ EosDialogResult TEosDialog::AcceptEOS() {
 
   std::pair<std::string, std::string> desc = Description;
   int material = 0;
-  IdealGasParams params = ctx_.IdealGas;
-  if (!CheckType(type, desc, material, params)) return EosDialogResult::kKeepOpen;
-  if (CheckKappa && kappaFnTCheck) {
-    ctx_.Port().Inform("kappa FnT: the conductivity as a function of T is not available yet",
-                       MessageKind::Warning);
-    return Refuse("kappaFnTCheck");
-  }
+  // The checks read the frames into copies of the parameter sets; the sets
+  // change only when the model is installed.
+  IdealGasParams gas = ctx_.IdealGas;
+  EosParams params = EosParamsOf(ctx_);
+  if (!CheckType(type, desc, material, gas, params)) return EosDialogResult::kKeepOpen;
+  if (CheckKappa && kappaFnTCheck && !CheckKappaFrame(params)) return EosDialogResult::kKeepOpen;
 
   // Install; a type this build lacks leaves everything as it was.
   const bool noElEOS = NoElEOS && !left_;
-  const IdealGasParams previous = ctx_.IdealGas;
-  ctx_.IdealGas = params;
+  const IdealGasParams previousGas = ctx_.IdealGas;
+  const EosParams previous = EosParamsOf(ctx_);
+  ctx_.IdealGas = gas;
+  EosParamsOf(ctx_) = params;
   try {
     SelectEOS(ctx_, type, material, noElEOS, left_);
   } catch (const EosNotAvailableError& e) {
-    ctx_.IdealGas = previous;
+    ctx_.IdealGas = previousGas;
+    EosParamsOf(ctx_) = previous;
     ctx_.Port().Inform(e.what(), MessageKind::Warning);
     return Refuse("EqType");
   }

@@ -7,10 +7,41 @@
 // through the context's question port. The same dialog chooses the left
 // material when SetLeft(true) is in force. Run-file table: "eos".
 //
+// Field names are the control names. The model frames of types 9 to 17 and
+// the conductivity frame "FnT" are fields of this one model; only the fields
+// of the chosen type (and of the ticked options) are visible and enabled. A
+// frame control whose name an earlier control already has takes the frame's
+// caption as prefix ("Rose_Rho0Edit"). The fields, in descriptor order:
+//   - "LinEOS" (17): C2Edit, rho0Edit, GEdit, CEdit, TrEdit.
+//   - "MieGrun" (9): the list Metall ("Mo", "Ru", "Ta", "Sn", "Ni"; its exit
+//     fills the frame as if typed and shows the panels of the metal), MatEdit,
+//     Rho0Edit, A0Edit, aEdit, bEdit, V01Edit, V02Edit, Gr1Edit, Gr2Edit (shown
+//     while Gr1Edit is not 0), al11Edit, al21Edit; panel "et" (extended
+//     thermal part, shown for "Sn"): a0tEdit, a1tEdit, a2tEdit, enEdit; panel
+//     with GrEdit (constant Grueneisen factor, shown for "Ni").
+//   - "Rose" (10): the list Metalls ("A&l", "A&u"), CvEdit, Rose_Rho0Edit, BEdit,
+//     etaEdit, betaEdit, Rose_GrEdit.
+//   - "SilGlass" (11): the list Materials ("Si", "Glass"; sets V0Edit, V0cEdit
+//     and EsubEdit = B0c*V0c/(m*n)), EsubEdit, B0cEdit, V0Edit, V0cEdit, mEdit,
+//     nEdit, RaEdit, TaEdit, Teta0aEdit, yiaEdit, y0aEdit, BsaEdit, DsaEdit.
+//   - "PGlass" (12): PGlass_Rho0Edit, AEdit, PGlass_BEdit, RhoMEdit, EEdit,
+//     PGlass_CEdit (C in J/K/g).
+//   - "Water-a" (13): Water-a_Rho0Edit, Water-a_AEdit, Water-a_BEdit,
+//     Water-a_CEdit, DEdit, Water-a_CvEdit (J/K/g). The pressure fields show
+//     their constants rounded; a constant takes the field's value only once the
+//     field was changed, so untouched fields keep the full-precision values.
+//   - "Ti" (16): Ti_Rho0Edit, E0Edit, Ti_aEdit, Ti_bEdit, cvEdit, p0Edit,
+//     G0Edit, p1Edit.
+//   - "FnT" (with "&kappa" and "FnT" ticked): k0Edit, kTEdit, FnT_TrEdit,
+//     TmEdit, TdEdit, k1Edit, k2Edit (W/m/K, K).
+// A frame's fields are read into its model's parameter set (eos_params.h)
+// only when OK installs that model; a refused OK changes no set.
+//
 // Dialogs that this one opens belong to other parts of the program and are
 // reached through hooks. Each hook may stay empty (the batch runner and the
 // tests leave them so); what an empty hook means is stated at each.
 
+#include <array>
 #include <functional>
 #include <string>
 #include <utility>
@@ -29,6 +60,46 @@ enum class EosDialogResult { kOk, kKeepOpen, kNo };
 
 // Molar masses of the metals of the "Metal:" group, g/mol: Al, Cu, Au.
 inline constexpr Real kIdealGasMetalMass[3] = {26.98L, 63.54L, 197.2L};
+
+struct EosParams;
+
+// The fields of the model frames (members named after their controls; the
+// descriptor names are in the header comment above).
+struct MieGrunFrame {
+  int Metall = -1;  // preset metal, -1 none
+  Real MatEdit = 0, Rho0Edit = 0, A0Edit = 0, aEdit = 0, bEdit = 0, V01Edit = 0, V02Edit = 0;
+  Real Gr1Edit = 0, Gr2Edit = 0, al11Edit = 0, al21Edit = 0;
+  Real a0tEdit = 0, a1tEdit = 0, a2tEdit = 0, enEdit = 0;  // panel "et"
+  Real GrEdit = 0;                                         // constant-Gr panel
+  bool EtPanel = false;  // the "et" panel is shown: extended thermal part
+  bool GrPanel = false;  // the GrEdit panel is shown: constant Grueneisen factor
+};
+struct RoseFrame {
+  int Metalls = -1;
+  Real CvEdit = 0, Rho0Edit = 0, BEdit = 0, etaEdit = 0, betaEdit = 0, GrEdit = 0;
+};
+struct SilGlassFrame {
+  int Materials = 1;
+  Real EsubEdit = 0, B0cEdit = 0, V0Edit = 0, V0cEdit = 0, mEdit = 0, nEdit = 0, RaEdit = 0;
+  Real TaEdit = 0, Teta0aEdit = 0, yiaEdit = 0, y0aEdit = 0, BsaEdit = 0, DsaEdit = 0;
+};
+struct PGlassFrame {
+  Real Rho0Edit = 0, AEdit = 0, BEdit = 0, RhoMEdit = 0, EEdit = 0, CEdit = 0;
+};
+struct WaterAFrame {
+  // rho0, A, B, C, D as shown, and Cv (J/K/g)
+  Real Rho0Edit = 0, AEdit = 0, BEdit = 0, CEdit = 0, DEdit = 0, CvEdit = 0;
+  // The pressure constants rho0, A, B, C, D: full precision until a field changes.
+  std::array<Real, 5> Constants{};
+  std::array<Real, 5> Shown{};  // the value each pressure field had when last left
+};
+struct TiFrame {
+  Real Rho0Edit = 0, E0Edit = 0, aEdit = 0, bEdit = 0, cvEdit = 0, p0Edit = 0, G0Edit = 0,
+       p1Edit = 0;
+};
+struct KappaFnTFrame {
+  Real k0Edit = 0, kTEdit = 0, TrEdit = 0, TmEdit = 0, TdEdit = 0, k1Edit = 0, k2Edit = 0;
+};
 
 class TEosDialog : public DialogModel {
  public:
@@ -53,6 +124,14 @@ class TEosDialog : public DialogModel {
   bool kappaFnTCheck = false;  // kappa as a function of T
   Real kMultT0Edit = 0;        // K, T0 of the factor T0/T
   bool SpallBtn = false;       // "Sp&all" toggle: spallation model enabled
+  // Model frames and the conductivity frame.
+  MieGrunFrame MieGrun;
+  RoseFrame Rose;
+  SilGlassFrame SilGlass;
+  PGlassFrame PGlass;
+  WaterAFrame WaterA;
+  TiFrame Ti;
+  KappaFnTFrame FnT;
 
   // Name of the loaded table set, shown next to "TabFiles"; written by the table
   // dialog.
@@ -92,15 +171,30 @@ class TEosDialog : public DialogModel {
   void MetalClick();
   void NoElEOSClick();
   void SpallBtnClick();
+  void MetallClick();     // MieGrun preset
+  void MetallsClick();    // Rose preset
+  void MaterialsClick();  // SilGlass material
   // Enable and show the controls of the chosen type, hide the others.
   void UpdateControls();
 
  private:
   EosDialogResult Refuse(const char* control);
-  // The type's check and description; false (with the focus set) when refused.
+  // The type's check and description; the parameters read into gas and params.
+  // False (with the focus set) when refused.
   bool CheckType(int type, std::pair<std::string, std::string>& desc, int& material,
-                 IdealGasParams& params);
+                 IdealGasParams& gas, EosParams& params);
+  // Checks, descriptions and parameters of the model frames (types 9 to 17).
+  bool CheckFrame(int type, std::pair<std::string, std::string>& desc, int& material,
+                  EosParams& params);
+  // The conductivity frame's check and parameters.
+  bool CheckKappaFrame(EosParams& params);
   std::string Trimmed(const char* field);
+  std::string WaterFormula();
+  std::string PGlassFormula();
+  void AddModelFrames();
+  void AddKappaFrame();
+  void UpdateFrames();
+  void WaterFieldExit(int i);
   void InstallKappa();
 
   SimContext& ctx_;

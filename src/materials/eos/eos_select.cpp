@@ -4,8 +4,11 @@
 #include <string>
 
 #include "dialog/dialog_model.h"
+#include "materials/eos/eos_params.h"
 #include "materials/eos/ideal_gas.h"
 #include "materials/eos/newton.h"
+#include "materials/eos/phase.h"
+#include "materials/eos/tcond.h"
 
 namespace tessmar {
 
@@ -15,9 +18,49 @@ bool InRange(int type) {
   return type >= 0 && type < eq_type::kCount;
 }
 
-std::string NotAvailableText(int type) {
-  return StripAmpersands(kEqTypeCaptions.at(static_cast<std::size_t>(type))) +
-         ": this equation of state is not available yet";
+std::string NotAvailableText(int type, bool left) {
+  std::string text = StripAmpersands(kEqTypeCaptions.at(static_cast<std::size_t>(type))) +
+                     ": this equation of state is not available";
+  if (type == eq_type::kMetal)
+    return text +
+           ": the metal parameters (PA, SB, alpha, beta, rho_c) do not define its energy, "
+           "pressure and heat capacity";
+  if (left && EosTypeAvailable(type, false)) return text + " for the second material";
+  return text + " yet";
+}
+
+// Types whose models this build provides for the main material, and the part
+// of them that can also describe the left material.
+bool MainModelBuilt(int type) {
+  switch (type) {
+    case eq_type::kIdealGas:
+    case eq_type::kLJRee:
+    case eq_type::kSolid:
+    case eq_type::kCombLS:
+    case eq_type::kTCond:
+    case eq_type::kIdealGasOf:
+    case eq_type::kMieGrun:
+    case eq_type::kRose:
+    case eq_type::kSilGlass:
+    case eq_type::kPGlass:
+    case eq_type::kWaterA:
+    case eq_type::kTi:
+    case eq_type::kLinEOS: return true;
+    default: return false;
+  }
+}
+bool LeftModelBuilt(int type) {
+  switch (type) {
+    case eq_type::kIdealGas:
+    case eq_type::kIdealGasOf:
+    case eq_type::kMieGrun:
+    case eq_type::kRose:
+    case eq_type::kSilGlass:
+    case eq_type::kPGlass:
+    case eq_type::kWaterA:
+    case eq_type::kTi: return true;
+    default: return false;
+  }
 }
 
 // Types whose model inverses serve as EosTofE/EosTofP when the model is the total.
@@ -92,23 +135,93 @@ void InstallLeft(SimContext& ctx, const EosModelFunctions& m) {
   ctx.EosCvl.Install(m.Cv);
 }
 
-EosModelFunctions ModelOf(const SimContext& ctx, int type) {
+EosModelFunctions ModelOf(SimContext& ctx, int type) {
   switch (type) {
     case eq_type::kIdealGas: return ReducedIdealGas(ctx);
     case eq_type::kIdealGasOf: return PhysicalIdealGas(ctx);
+    case eq_type::kTCond: return TCondModel(ctx);
+    default: break;
+  }
+  const EosParams& p = EosParamsOf(ctx);
+  switch (type) {
+    case eq_type::kLJRee: return LJReeModel(p.LJRee);
+    case eq_type::kSolid: return SolidModel(p.Solid);
+    case eq_type::kCombLS: return CombLSModel(p.CombLS);
+    case eq_type::kMieGrun: return MieGrunModel(p.MieGrun);
+    case eq_type::kRose: return RoseModel(p.Rose);
+    case eq_type::kSilGlass: return SilGlassModel(p.SilGlass);
+    case eq_type::kPGlass: return PGlassModel(p.PGlass);
+    case eq_type::kWaterA: return WaterAModel(p.WaterA);
+    case eq_type::kTi: return TiModel(p.Ti);
+    case eq_type::kLinEOS: return LinEOSModel(p.LinEOS);
     default: throw EosNotAvailableError(type);
+  }
+}
+
+bool Never(Real, Real) {
+  return false;
+}
+
+// The phase slots of the main material that a type provides besides its model.
+void InstallMainPhase(SimContext& ctx, int type) {
+  auto predicateColor = [&ctx](Real T, Real rho) { return PredicateColor(ctx, T, rho); };
+  switch (type) {
+    case eq_type::kCombLS: {
+      const CombLSParams& p = EosParamsOf(ctx).CombLS;
+      ctx.PhaseColor.Install(predicateColor);
+      ctx.EosIsMelted.Install([&p](Real T, Real rho) { return CombLSMelted(p, T, rho); });
+      ctx.EosIsGas.Install(Never);
+      ctx.EosIsVapour.Install(Never);
+      break;
+    }
+    case eq_type::kMieGrun:  // always solid
+      ctx.PhaseColor.Install(predicateColor);
+      ctx.EosIsMelted.Install(Never);
+      ctx.EosIsGas.Install(Never);
+      ctx.EosIsVapour.Install(Never);
+      break;
+    case eq_type::kRose:
+      ctx.PhaseColor.Install(ConstantViolet);
+      ctx.EosIsMelted.Install(Never);
+      ctx.EosIsGas.Install(Never);
+      ctx.EosIsVapour.Install(Never);
+      break;
+    case eq_type::kSilGlass:
+    case eq_type::kPGlass:
+    case eq_type::kWaterA:
+    case eq_type::kLinEOS:
+      ctx.PhaseColor.Install(ConstantViolet);
+      ctx.EosIsMelted.Install(Never);
+      ctx.EosIsVapour.Install(Never);
+      break;
+    case eq_type::kTi: ctx.PhaseColor.Install(ConstantViolet); break;
+    default: break;
+  }
+}
+
+void InstallLeftPhase(SimContext& ctx, int type) {
+  switch (type) {
+    case eq_type::kMieGrun:
+      ctx.PhaseColorl.Install([](Real, Real) { return colors::kDarkRed; });
+      break;
+    case eq_type::kRose:
+    case eq_type::kSilGlass:
+    case eq_type::kPGlass:
+    case eq_type::kWaterA:
+    case eq_type::kTi: ctx.PhaseColorl.Install(ConstantViolet); break;
+    default: break;
   }
 }
 
 }  // namespace
 
-EosNotAvailableError::EosNotAvailableError(int type)
-    : std::runtime_error(InRange(type) ? NotAvailableText(type)
+EosNotAvailableError::EosNotAvailableError(int type, bool left)
+    : std::runtime_error(InRange(type) ? NotAvailableText(type, left)
                                        : "EqType " + std::to_string(type) + " does not exist"),
       type_(type) {}
 
-bool EosTypeAvailable(int type, bool /*left*/) {
-  return type == eq_type::kIdealGas || type == eq_type::kIdealGasOf;
+bool EosTypeAvailable(int type, bool left) {
+  return left ? LeftModelBuilt(type) : MainModelBuilt(type);
 }
 
 Real UnitScaleOfType(int type) {
@@ -125,16 +238,18 @@ Real UnitScaleOfType(int type) {
 void SelectEOS(SimContext& ctx, int type, int /*material*/, bool noElEOS, bool left) {
   if (!InRange(type))
     throw std::out_of_range("EqType index " + std::to_string(type) + " is outside 0..17");
-  if (!EosTypeAvailable(type, left)) throw EosNotAvailableError(type);
+  if (!EosTypeAvailable(type, left)) throw EosNotAvailableError(type, left);
   const EosModelFunctions model = ModelOf(ctx, type);
 
   if (left) {
     ResetLeft(ctx);
     InstallLeft(ctx, model);
+    InstallLeftPhase(ctx, type);
     return;
   }
   ResetMain(ctx);
   InstallModel(ctx, model);
+  InstallMainPhase(ctx, type);
   ctx.UnitScale = UnitScaleOfType(type);
   ComposeWithElectrons(ctx, type, noElEOS);
 }

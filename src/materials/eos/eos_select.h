@@ -26,11 +26,27 @@
 // mode while ElEe is empty anyway.)
 //
 // Model parameters are read by the installed functions at call time from the
-// context (ctx.IdealGas ...); the functions hold a reference to the context,
-// which must outlive them. A selection needs no dialog: the two-temperature
-// solver re-selects the stored type of each layer's material.
+// context (ctx.IdealGas, and the analytic models' sets in ctx.EosParamSets, see
+// eos_params.h); the functions hold references into the context, which must
+// outlive them. A selection needs no dialog and reads no frame: the
+// two-temperature solver re-selects the stored type of each layer's material
+// after restoring that material's parameter sets.
 //
-// Types whose models are not part of this build make SelectEOS throw
+// Models (one file each): ideal gases (ideal_gas), "LJ - Ree" (lj_ree), "Solid"
+// (solid), "Comb L+S" (comb_ls), "TCond" (tcond), "MieGrun" (mie_grun), "Rose"
+// (rose), "SilGlass" (sil_glass), "PGlass" (p_glass), "Water-a" (water_a),
+// "Ti" (ti), "LinEOS" (lin_eos). Besides the model functions a selection
+// installs the type's phase slots: the predicate colour with EosIsMelted at
+// T >= Tsl for Comb L+S; the predicate colour and "always solid" for MieGrun;
+// violet for Rose, SilGlass, PGlass, Water-a, Ti and LinEOS, with the
+// predicates that type has (always false). The left material gets the
+// functions E, P, Cv of the ideal gases, MieGrun (dark red), Rose, SilGlass,
+// PGlass, Water-a and Ti (violet); the reduced-unit models, TCond and LinEOS
+// describe the main material only.
+//
+// Types whose models are not part of this build (tables, two-phase models),
+// types that cannot describe the left material, and "Metal", whose stored
+// parameters do not define E, P and Cv, make SelectEOS throw
 // EosNotAvailableError before anything is changed.
 
 #include <array>
@@ -71,10 +87,13 @@ inline constexpr std::array<std::string_view, eq_type::kCount> kEqTypeCaptions =
     "&Metal",     "TCond&uct", "Ideal gas &of:", "Mi&eGrun",  "&Rose",  "&SilGlass",
     "P&Glass",    "&Water-a",  "Water&2MG",      "Li&F",      "Ti",     "LinEOS"};
 
-// An EOS type was chosen whose model this build does not provide.
+// An EOS type was chosen whose model this build does not provide (for that
+// material). The text names the type: "<caption>: this equation of state is
+// not available yet", "... not available for the second material", or for
+// "Metal" the reason it is not available.
 class EosNotAvailableError : public std::runtime_error {
  public:
-  explicit EosNotAvailableError(int type);
+  explicit EosNotAvailableError(int type, bool left = false);
   [[nodiscard]] int Type() const { return type_; }
 
  private:

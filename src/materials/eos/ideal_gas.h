@@ -12,23 +12,15 @@
 // and the left material. The functions returned here read it each time they are
 // called, so a parameter accepted later acts at the next evaluation.
 
-#include <functional>
-
 #include "base/real.h"
 #include "core/sim_context.h"
+#include "materials/eos/eos_model.h"
 
 namespace tessmar {
 
 // Gas constant per mole as the program uses it, kJ/(mol K); divided by the molar
 // mass in g/mol it gives kJ/g/K.
 inline constexpr Real kGasConstantKJPerMolK = 0.008318377240488L;
-
-// The six functions of an EOS model: energy, pressure and heat capacity as
-// functions of (T, rho), the inverses T(E, rho) and T(P, rho), and dP/dT at
-// constant rho. An empty member means the model does not provide it.
-struct EosModelFunctions {
-  std::function<Real(Real, Real)> E, P, Cv, TofE, TofP, dPdT;
-};
 
 // Store the reduced-gas parameters: IgGamma1, AtMass, CvConst. Throws
 // std::invalid_argument when gamma = 1 or M = 0 (CvConst would be infinite).

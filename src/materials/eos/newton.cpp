@@ -1,5 +1,6 @@
 #include "materials/eos/newton.h"
 
+#include <cfloat>
 #include <cmath>
 #include <exception>
 
@@ -57,6 +58,61 @@ Real NewtonInvert(const RealFunction2& f, const RealFunction2& d, Real y, Real r
     if (x == xPrev) return x;
   }
   throw MathError("the Newton inversion did not converge");
+}
+
+namespace {
+
+// f(x, rho) - y, which must be finite.
+Real Residual(const RealFunction2& f, Real y, Real rho, Real x) {
+  const Real r = f(x, rho) - y;
+  if (!std::isfinite(r)) throw MathError("floating-point exception in the bracketed inversion");
+  return r;
+}
+
+Real BracketedInvert(const RealFunction2& f, const RealFunction2& d, Real y, Real rho, Real x) {
+  constexpr int kMaxScalings = 20000;  // 2^20000 spans every long double
+  Real r = Residual(f, y, rho, x);
+  if (r == 0) return x;
+  Real lo = x, hi = x;
+  int n = 0;
+  if (r < 0) {
+    do {
+      lo = hi;
+      hi *= 2;
+    } while (Residual(f, y, rho, hi) < 0 && ++n < kMaxScalings);
+  } else {
+    do {
+      hi = lo;
+      lo /= 2;
+    } while (Residual(f, y, rho, lo) > 0 && ++n < kMaxScalings);
+  }
+  if (n >= kMaxScalings) throw MathError("the inverted function does not reach the value");
+  x = lo + (hi - lo) / 2;
+  for (int step = 0; step < kNewtonMaxSteps; ++step) {
+    r = Residual(f, y, rho, x);
+    if (r == 0) return x;
+    (r < 0 ? lo : hi) = x;
+    Real next = x - r / d(x, rho);
+    if (!(next > lo && next < hi)) next = lo + (hi - lo) / 2;  // also for a NaN step
+    if (next == x || !(hi - lo > 4 * LDBL_EPSILON * hi)) return next;
+    x = next;
+  }
+  throw MathError("the bracketed inversion did not converge");
+}
+
+}  // namespace
+
+Real InvertIncreasing(const RealFunction2& f, const RealFunction2& d, Real y, Real rho, Real x0) {
+  FpGuard guard;  // the answer is checked; failures at abandoned points stay here
+  try {
+    const Real x = NewtonInvert(f, d, y, rho, x0);
+    const Real scale = std::fabs(y) + std::fabs(d(x, rho) * x);
+    if (std::isfinite(x) && x > 0 && std::fabs(f(x, rho) - y) <= 1e-12L * scale) return x;
+  } catch (const MathError&) {
+    // no answer from the plain iteration: bracket the root instead
+  }
+  const Real start = x0 > 0 && std::isfinite(x0) ? x0 : 1;
+  return BracketedInvert(f, d, y, rho, start);
 }
 
 }  // namespace tessmar

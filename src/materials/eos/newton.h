@@ -33,4 +33,15 @@ inline constexpr int kNewtonMaxSteps = 10000;
 // other exceptions of f and d (an empty slot, say) pass through unchanged.
 Real NewtonInvert(const RealFunction2& f, const RealFunction2& d, Real y, Real rho, Real x0);
 
+// The same inversion for a function that increases with x > 0 (an energy or a
+// pressure as a function of the temperature), made sure of its answer. The
+// Newton inversion above can circle around a root where f bends sharply (the
+// melting switch of a combined model); its growing tolerance then accepts a
+// point of the cycle that is no root. Here its result is kept only when f
+// reaches y there (relative residual 1e-12); otherwise the root is bracketed
+// from the start (doubling and halving x) and found by Newton steps kept
+// inside the bracket, with bisection where a step would leave it. Throws
+// MathError when no bracket exists (f does not pass y) or f is not finite.
+Real InvertIncreasing(const RealFunction2& f, const RealFunction2& d, Real y, Real rho, Real x0);
+
 }  // namespace tessmar

@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "materials/eos/eos_params.h"
 #include "materials/eos/eos_select.h"
+#include "materials/eos/kappa_fnt.h"
 
 namespace tessmar {
 namespace {
@@ -306,13 +308,11 @@ TEST_F(EosDialogTest, UnavailableTypeIsReportedAndChangesNothing) {
     const char* message;
   };
   const Case cases[] = {
-      {3, [this] { dlg.At("AtomMass").Set(1.0L); },
-       "LJ - Ree: this equation of state is not available yet"},
       {1, [this] { dlg.TabLabel = "Al"; }, "Table: this equation of state is not available yet"},
-      {7, [] {}, "TConduct: this equation of state is not available yet"},
-      {9, [] {}, "MieGrun: this equation of state is not available yet"},
-      {17, [this] { dlg.At("C2Edit").Set(5.0L); },
-       "LinEOS: this equation of state is not available yet"},
+      {2, [this] { dlg.TabLabel = "Al"; },
+       "Scaled Tab: this equation of state is not available yet"},
+      {14, [] {}, "Water2MG: this equation of state is not available yet"},
+      {15, [] {}, "LiF: this equation of state is not available yet"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
@@ -419,10 +419,13 @@ TEST_F(EosDialogTest, TableAndMetalDialogsOpenThroughHooks) {
   dlg.SetLeft(false);
   Choose(6);
   EXPECT_EQ(metalOpened, 1);
-  // The metal dialog wrote its description: the check passes, the model is missing.
+  // The metal dialog wrote its description: the check passes, but its stored
+  // parameters do not make a model.
   EXPECT_EQ(dlg.AcceptEOS(), EosDialogResult::kKeepOpen);
-  EXPECT_EQ(port.Texts(),
-            std::vector<std::string>{"Metal: this equation of state is not available yet"});
+  EXPECT_EQ(port.Texts(), std::vector<std::string>{
+                              "Metal: this equation of state is not available: the metal "
+                              "parameters (PA, SB, alpha, beta, rho_c) do not define its energy, "
+                              "pressure and heat capacity"});
 }
 
 TEST_F(EosDialogTest, LatticeConductivity) {
@@ -450,19 +453,38 @@ TEST_F(EosDialogTest, LatticeConductivity) {
   }
 }
 
-TEST_F(EosDialogTest, ConductivityAsFunctionOfTIsNotAvailable) {
-  AcceptReducedGas();
+TEST_F(EosDialogTest, ConductivityAsFunctionOfT) {
+  for (bool left : {false, true}) {
+    SCOPED_TRACE(left ? "left" : "main");
+    dlg.SetLeft(left);
+    Choose(0);
+    dlg.At("gamma").Set(1.2L);
+    dlg.At("CheckKappa").Set(true);
+    dlg.At("kappaFnTCheck").Set(true);
+    EXPECT_TRUE(dlg.At("TmEdit").Visible());
+    dlg.At("TmEdit").Set(1000.0L);
+    ASSERT_EQ(dlg.AcceptEOS(), EosDialogResult::kOk);
+    const RealFn& slot = left ? ctx.IonKappal : ctx.IonKappa;
+    ASSERT_TRUE(slot);
+    KappaFnTParams expected;
+    expected.Tm = 1000;
+    EXPECT_EQ(slot(600, 1), KappaFnT(expected, 600));
+    EXPECT_EQ(EosParamsOf(ctx).KappaFnT.Tm, 1000);
+  }
+  // A width of 0 divides by zero: refused, and nothing of that OK is applied.
+  dlg.SetLeft(false);
+  const Real k = ctx.IonKappa(600, 1);
   Choose(0);
-  dlg.At("gamma").Set(1.2L);
+  dlg.At("gamma").Set(1.3L);
   dlg.At("CheckKappa").Set(true);
   dlg.At("kappaFnTCheck").Set(true);
+  dlg.At("TdEdit").Set(0.0L);
+  dlg.At("TmEdit").Set(2000.0L);
   EXPECT_EQ(dlg.AcceptEOS(), EosDialogResult::kKeepOpen);
-  EXPECT_EQ(dlg.Focus(), "kappaFnTCheck");
-  EXPECT_EQ(port.Texts(),
-            std::vector<std::string>{
-                "kappa FnT: the conductivity as a function of T is not available yet"});
-  EXPECT_FALSE(ctx.IonKappa);
-  EXPECT_NE(ctx.IdealGas.IgGamma1, 1.2L - 1);  // nothing of the refused OK was applied
+  EXPECT_EQ(dlg.Focus(), "TdEdit");
+  EXPECT_EQ(ctx.IonKappa(600, 1), k);
+  EXPECT_NE(ctx.IdealGas.IgGamma1, 1.3L - 1);
+  EXPECT_TRUE(port.records.empty());
 }
 
 TEST_F(EosDialogTest, UseIonThermoCondQuestion) {

@@ -108,12 +108,23 @@ TEST_F(EosSelectTest, UnavailableTypesChangeNothing) {
   SelectPhysical(5.0L / 3.0L, 26.98L);
   ctx.TabEOS = false;
   const Real e = ctx.EosE(300, 2.7L);
-  for (int t = 0; t < eq_type::kCount; ++t) {
-    if (t == eq_type::kIdealGas || t == eq_type::kIdealGasOf) continue;
+  const struct {
+    int type;
+    bool main, left;  // available for the main and for the left material
+  } types[] = {
+      {0, true, true},  {1, false, false}, {2, false, false},  {3, true, false},
+      {4, true, false}, {5, true, false},  {6, false, false},  {7, true, false},
+      {8, true, true},  {9, true, true},   {10, true, true},   {11, true, true},
+      {12, true, true}, {13, true, true},  {14, false, false}, {15, false, false},
+      {16, true, true}, {17, true, false},
+  };
+  for (const auto& t : types) {
+    EXPECT_EQ(EosTypeAvailable(t.type, false), t.main) << t.type;
+    EXPECT_EQ(EosTypeAvailable(t.type, true), t.left) << t.type;
     for (bool left : {false, true}) {
-      SCOPED_TRACE(testing::Message() << "type " << t << (left ? " left" : " main"));
-      EXPECT_FALSE(EosTypeAvailable(t, left));
-      EXPECT_THROW(SelectEOS(ctx, t, 0, false, left), EosNotAvailableError);
+      if (left ? t.left : t.main) continue;
+      SCOPED_TRACE(testing::Message() << "type " << t.type << (left ? " left" : " main"));
+      EXPECT_THROW(SelectEOS(ctx, t.type, 0, false, left), EosNotAvailableError);
       EXPECT_EQ(ctx.EosE(300, 2.7L), e);
       EXPECT_TRUE(ctx.EosTofE);
       EXPECT_TRUE(ctx.ModeldPdT);
@@ -126,15 +137,21 @@ TEST_F(EosSelectTest, UnavailableTypesChangeNothing) {
 TEST(EosNotAvailableError, NamesTheTypeWithoutAccessKeys) {
   const struct {
     int type;
+    bool left;
     const char* text;
   } cases[] = {
-      {eq_type::kLJRee, "LJ - Ree: this equation of state is not available yet"},
-      {eq_type::kScaledTab, "Scaled Tab: this equation of state is not available yet"},
-      {eq_type::kWater2MG, "Water2MG: this equation of state is not available yet"},
-      {eq_type::kLinEOS, "LinEOS: this equation of state is not available yet"},
+      {eq_type::kTable, false, "Table: this equation of state is not available yet"},
+      {eq_type::kScaledTab, true, "Scaled Tab: this equation of state is not available yet"},
+      {eq_type::kWater2MG, false, "Water2MG: this equation of state is not available yet"},
+      {eq_type::kLiF, true, "LiF: this equation of state is not available yet"},
+      {eq_type::kLinEOS, true,
+       "LinEOS: this equation of state is not available for the second material"},
+      {eq_type::kMetal, false,
+       "Metal: this equation of state is not available: the metal parameters (PA, SB, alpha, "
+       "beta, rho_c) do not define its energy, pressure and heat capacity"},
   };
   for (const auto& c : cases) {
-    const EosNotAvailableError e(c.type);
+    const EosNotAvailableError e(c.type, c.left);
     EXPECT_STREQ(e.what(), c.text);
     EXPECT_EQ(e.Type(), c.type);
   }

@@ -1,0 +1,21 @@
+#pragma once
+// The functions an EOS model hands to the selection: energy, pressure and heat
+// capacity as functions of (T, rho), the inverses T(E, rho) and T(P, rho), and
+// dP/dT at constant rho. Every model file returns one of these; its closures
+// read the model's parameter set when they are called.
+
+#include <functional>
+
+#include "base/real.h"
+
+namespace tessmar {
+
+// An empty member means the model does not provide that function.
+struct EosModelFunctions {
+  std::function<Real(Real, Real)> E, P, Cv, TofE, TofP, dPdT;
+};
+
+// Atomic temperature, K: the energy unit of the Mie-Grueneisen thermal part.
+inline constexpr Real kTat = 315642.53856008733277L;
+
+}  // namespace tessmar
