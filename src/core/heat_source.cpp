@@ -93,7 +93,13 @@ void StepSource(SimContext& ctx, Real t, Real t2) {
     const bool narrow = ctx.Dspc == 1 && ctx.ShiftDiv != 0 && ctx.rho0 != 0;
     SetupSource(ctx, 0, 0, narrow ? ctx.rho0l / ctx.rho0 : 0);
   }
-  ctx.QextTime = ctx.QextTimeFn ? (ctx.QextTimeFn(t) + ctx.QextTimeFn(t2)) * 0.5L : 0;
+  // The mean of the time shape over the step: exact from its antiderivative,
+  // so that a pulse deposits its fluence whatever steps cover it; the mean of
+  // the two ends where no antiderivative is known.
+  if (ctx.QextTimeIntegral && t2 != t)
+    ctx.QextTime = (ctx.QextTimeIntegral(t2) - ctx.QextTimeIntegral(t)) / (t2 - t);
+  else
+    ctx.QextTime = ctx.QextTimeFn ? (ctx.QextTimeFn(t) + ctx.QextTimeFn(t2)) * 0.5L : 0;
 }
 
 Real SourcePower(const SimContext& ctx, int i) {
@@ -103,6 +109,7 @@ Real SourcePower(const SimContext& ctx, int i) {
 
 void RemoveSource(SimContext& ctx) {
   ctx.QextTimeFn.Clear();
+  ctx.QextTimeIntegral.Clear();
   ctx.QextSpaceFn.Clear();
   ctx.PreHtSpaceFn.Clear();
   ctx.QextAmp = 0;

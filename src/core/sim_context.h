@@ -244,6 +244,7 @@ class SimContext {
   Real QextAmp = 0;       // kJ/(cm3 s), amplitude with the shapes' normalisation
   Real QextX0 = 0;        // cm, length of the heated material
   ShapeFn QextTimeFn{"QextTimeFn"};      // g(t); empty means 0
+  ShapeFn QextTimeIntegral{"QextTimeIntegral"};  // an antiderivative of g, for the exact mean over a step
   ShapeFn QextSpaceFn{"QextSpaceFn"};    // A*f(x), x from the heated material's first node
   ShapeFn PreHtSpaceFn{"PreHtSpaceFn"};  // pre-heating of the second material, y >= 0 from the interface
   Real PreHtAmp = 0;      // kJ/(cm3 s)

@@ -212,26 +212,36 @@ void TQextDialog::InstallMain() {
     c.QextSpaceFn.Install(zero);
     if (!PreHeatingShown()) {
       c.QextTimeFn.Install(zero);
+      c.QextTimeIntegral.Install(zero);
       return;
     }
   }
 
-  // Time shape g(t) and its share of the normalisation.
+  // Time shape g(t), its antiderivative (the step's mean is taken from it)
+  // and its share of the normalisation.
   switch (tSelect) {
     case kTimeGauss:
       c.QextTimeFn.Install([&c](Real t) { return std::exp(-Sq(t / c.QextTau)); });
+      c.QextTimeIntegral.Install(
+          [&c](Real t) { return c.QextTau * kSqrtPi / 2 * std::erf(t / c.QextTau); });
       A /= xSelect == kSpaceGauss ? kPi : kSqrtPi;
       break;
-    case kTimeExp: c.QextTimeFn.Install([&c](Real t) { return std::exp(-t / c.QextTau); }); break;
+    case kTimeExp:
+      c.QextTimeFn.Install([&c](Real t) { return std::exp(-t / c.QextTau); });
+      c.QextTimeIntegral.Install([&c](Real t) { return -c.QextTau * std::exp(-t / c.QextTau); });
+      break;
     case kTimeFlat:
       c.QextTimeFn.Install([&c](Real t) { return t <= c.QextTau ? Real{1} : Real{0}; });
+      c.QextTimeIntegral.Install([&c](Real t) { return std::min(t, c.QextTau); });
       break;
     case kTimeFalling:
       c.QextTimeFn.Install([&c](Real t) { return 1 - t / c.QextTau; });
+      c.QextTimeIntegral.Install([&c](Real t) { return t - t * t / (2 * c.QextTau); });
       A *= 2;
       break;
     default:  // kTimeRising
       c.QextTimeFn.Install([&c](Real t) { return t / c.QextTau; });
+      c.QextTimeIntegral.Install([&c](Real t) { return t * t / (2 * c.QextTau); });
       A *= 2;
       break;
   }

@@ -138,6 +138,23 @@ TEST(QextSource, FluenceOverAWholePulseForEveryShape) {
   RecordProperty("worst_relative_error", std::to_string(static_cast<double>(worst)));
 }
 
+TEST(QextSource, CoarseStepsStillDepositTheWholeFluence) {
+  // The step's mean of the time shape comes from its antiderivative: steps
+  // as long as the pulse itself lose nothing (the mean of the two ends would
+  // miss several per cent of a Gaussian pulse).
+  for (int t = kTimeGauss; t <= kTimeRising; ++t) {
+    SCOPED_TRACE("time " + std::to_string(t));
+    Rig r;
+    r.Fill(r.q, kF, kTau, 10.25L, t, kSpaceFlat);
+    r.Tick();
+    r.Build(300, 600);
+    const Window w = kWindows[t];
+    const int steps = std::max(3, static_cast<int>((w.to - w.from) / 1.7L));
+    const Real got = r.Deposited(0, r.N(), w.from * kTau * 1e-15L, w.to * kTau * 1e-15L, steps);
+    EXPECT_NEAR(got / kF - 1, 0, 1e-9L) << steps << " steps";
+  }
+}
+
 TEST(QextSource, FlatPulseHeatsTheDepthAtAOverDTauWhileItLasts) {
   Rig r;
   const Real d = 10.25L;
