@@ -94,30 +94,40 @@ TEST(Hydro2T, AStateAtRestWithEqualTemperaturesStaysAtRest) {
 }
 
 TEST(Hydro2T, AHeatedFilmConservesEnergyWhileItExpands) {
-  // 20 mJ/cm2 absorbed in the outer 10 nm over 100 fs; the film expands from
-  // its free surface and the electrons carry the heat inwards.
-  SimContext ctx;
-  Metal m;
-  const int N = 100;
-  BuildFilm(ctx, N, m, 300);
-  const Real F = 2e-2L, tau = 1e-13L;
-  ctx.QextCell.assign(N, 0);
-  for (int i = N - 10; i < N; ++i) ctx.QextCell[i] = F / tau / 10;
-  ctx.QextTimeFn.Install([tau](Real t) { return t < tau ? 1 - t / tau : Real{0}; });
-  ctx.dtMax = 2e-15L;
-  ctx.ViscType = 2;
-  ctx.ViscScale = 4 / (ctx.UnitScale * ctx.UnitScale);
-  const Real e0 = TotalEnergy(ctx);
-  const auto st = test::RunTo(ctx, 5e-12L, 1e-16L);
-  // The source deposits F/2 (a linear ramp down over tau) before 5 ps.
-  const Real deposited = TotalEnergy(ctx) - e0;
-  EXPECT_NEAR(deposited, F / 2, 5e-3L * F / 2);
-  const auto& s = static_cast<const THydro2T&>(*ctx.State);
-  EXPECT_GT(s.v[N], 0) << "the free surface moves out";
-  EXPECT_GT(s.T[N - 1], 600) << "the lattice has been heated";
-  RecordProperty("steps", st.steps);
-  RecordProperty("refused", st.refused);
-  RecordProperty("energy_error", std::to_string(static_cast<double>((deposited - F / 2) / (F / 2))));
+  // 20 mJ/cm2 absorbed in the outer 10 nm, falling linearly to nothing over
+  // 100 fs; the film expands from its free surface and the electrons carry the
+  // heat inwards. Internal plus kinetic energy grows by exactly what the
+  // source gave, with fine steps and with steps as long as the pulse.
+  for (Real dtMax : {Real{2e-15L}, Real{1e-13L}}) {
+    SimContext ctx;
+    Metal m;
+    const int N = 100;
+    BuildFilm(ctx, N, m, 300);
+    const Real F = 2e-2L, tau = 1e-13L;
+    ctx.QextCell.assign(N, 0);
+    for (int i = N - 10; i < N; ++i) ctx.QextCell[i] = F / tau / 10;
+    ctx.QextTimeFn.Install([tau](Real t) { return t < tau ? 1 - t / tau : Real{0}; });
+    ctx.QextTimeIntegral.Install([tau](Real t) {
+      const Real u = std::min(t, tau);
+      return u - u * u / (2 * tau);
+    });
+    ctx.dtMax = dtMax;
+    ctx.ViscType = 2;
+    ctx.ViscScale = 4 / (ctx.UnitScale * ctx.UnitScale);
+    const Real e0 = TotalEnergy(ctx);
+    const auto st = test::RunTo(ctx, 5e-12L, 1e-16L);
+    // The source deposits F/2 (the ramp's integral) before 5 ps.
+    const Real deposited = TotalEnergy(ctx) - e0;
+    EXPECT_NEAR(deposited, F / 2, 1e-3L * F / 2) << "dtMax " << static_cast<double>(dtMax);
+    const auto& s = static_cast<const THydro2T&>(*ctx.State);
+    EXPECT_GT(s.v[N], 0) << "the free surface moves out";
+    EXPECT_GT(s.T[N - 1], 600) << "the lattice has been heated";
+    const std::string tag = dtMax < 1e-14L ? "_fine" : "_coarse";
+    RecordProperty("steps" + tag, st.steps);
+    RecordProperty("refused" + tag, st.refused);
+    RecordProperty("energy_error" + tag,
+                   std::to_string(static_cast<double>((deposited - F / 2) / (F / 2))));
+  }
 }
 
 TEST(Hydro2T, TwoLayersPulledApartOpenAtTheAdhesionPressure) {
