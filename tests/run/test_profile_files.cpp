@@ -44,6 +44,7 @@ void Spit(const std::string& p, const std::string& text) {
 }
 
 std::string DataDir() {
+  if (sizeof(TESSMAR_RUN_TEST_DATA) > 1) return TESSMAR_RUN_TEST_DATA;
   return std::string(__FILE__).substr(0, std::string(__FILE__).find_last_of('/')) + "/data/";
 }
 
