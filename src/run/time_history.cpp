@@ -631,24 +631,27 @@ bool AppendToExisting(const std::string& name, const std::string& row) {
     if (errno == ENOENT) return false;
     throw FileWriteError(name, errno);
   }
+  // What was written of a failed row is cut off again; only a regular file
+  // can be cut (a device such as /dev/null is written as it is).
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    const int err = S_ISDIR(st.st_mode) ? EISDIR : errno;
+  if (::fstat(fd, &st) != 0) {
+    const int err = errno;
     ::close(fd);
-    throw FileWriteError(name, err != 0 ? err : EINVAL);
+    throw FileWriteError(name, err);
   }
+  const bool regular = S_ISREG(st.st_mode);
   const off_t before = st.st_size;
   int err = WriteAll(fd, row);
   if (err != 0) {
-    if (::ftruncate(fd, before) != 0) {
-      // what was written of the row stays; the error below still ends the run
+    if (regular && ::ftruncate(fd, before) != 0) {
+      // the part of the row stays; the error below still ends the run
     }
     ::close(fd);
     throw FileWriteError(name, err);
   }
   if (::close(fd) != 0) {
     err = errno;
-    if (::truncate(name.c_str(), before) != 0) {
+    if (regular && ::truncate(name.c_str(), before) != 0) {
       // as above
     }
     throw FileWriteError(name, err);

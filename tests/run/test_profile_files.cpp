@@ -14,10 +14,6 @@
 #include "run/table.h"
 #include "run_fixture.h"
 
-#ifndef TESSMAR_RUN_TEST_DATA
-#define TESSMAR_RUN_TEST_DATA ""
-#endif
-
 namespace tessmar {
 namespace {
 
@@ -44,8 +40,7 @@ void Spit(const std::string& p, const std::string& text) {
 }
 
 std::string DataDir() {
-  if (sizeof(TESSMAR_RUN_TEST_DATA) > 1) return TESSMAR_RUN_TEST_DATA;
-  return std::string(__FILE__).substr(0, std::string(__FILE__).find_last_of('/')) + "/data/";
+  return TESSMAR_TEST_DATA;
 }
 
 TEST(LongReal, Layout) {

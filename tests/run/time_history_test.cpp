@@ -19,10 +19,6 @@
 #include "run/table.h"
 #include "run_fixture.h"
 
-#ifndef TESSMAR_RUN_TEST_DATA
-#define TESSMAR_RUN_TEST_DATA ""
-#endif
-
 namespace tessmar {
 namespace {
 
@@ -30,8 +26,7 @@ namespace fs = std::filesystem;
 using testing::RunFixture;
 
 std::string DataDir() {
-  if (sizeof(TESSMAR_RUN_TEST_DATA) > 1) return TESSMAR_RUN_TEST_DATA;
-  return std::string(__FILE__).substr(0, std::string(__FILE__).find_last_of('/')) + "/data/";
+  return TESSMAR_TEST_DATA;
 }
 
 std::string Slurp(const std::string& p) {

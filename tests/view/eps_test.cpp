@@ -15,8 +15,7 @@ namespace tessmar {
 namespace {
 
 std::string DataDir() {
-  const std::string here = __FILE__;
-  return here.substr(0, here.find_last_of('/')) + "/data/";
+  return TESSMAR_TEST_DATA;
 }
 
 std::string ReadAll(const std::string& path) {
