@@ -9,6 +9,7 @@
 #include "base/fp_guard.h"
 #include "core/hydr_stat.h"
 #include "core/hydro_step.h"
+#include "run/file_error.h"
 #include "run/main_form.h"
 #include "run/profile_files.h"
 #include "run/table.h"
@@ -201,6 +202,13 @@ void Calculate(TMainForm& form) {
         form.OnProgress(progress);
       }
     } while (ctx.Time + dt / 4 <= form.EndTime && dt >= 1e-10L * ctx.Time && ctx.Running);
+  } catch (const FileWriteError& e) {
+    // A history row that cannot be written ends the run; the rows written
+    // before stay in the file.
+    restoreIdle();
+    ctx.Port().Notify(Sound::Error);
+    ctx.Port().Inform(e.what(), MessageKind::Error);
+    return;
   } catch (...) {
     restoreIdle();
     throw;

@@ -3,14 +3,15 @@
 #include <algorithm>
 
 #include "dialog/num_format_dialog.h"
+#include "materials/electrons/thermal_dialog.h"
 #include "materials/eos/eos_dialog.h"
 #include "materials/eos/eos_select.h"
-#include "materials/electrons/thermal_dialog.h"
 #include "run/driver.h"
 #include "run/graphs.h"
 #include "run/init_shift.h"
 #include "run/profile_files.h"
 #include "run/table.h"
+#include "run/time_history.h"
 #include "run/visc_dialog.h"
 #include "setup/init_dialog.h"
 #include "setup/qext_dialog.h"
@@ -44,6 +45,7 @@ TSession::TSession(QuestionPort* port)
   Form.SavePicture = [this](const std::string& name, bool ask) {
     tessmar::SavePicture(Form, name, ask);
   };
+  Form.AppendHistory = [this] { AppendHistoryRow(Form); };
   init_->EosNoElEOS = [this] { return eos_->NoElEOS; };
   init_->EosKappaTicked = [this] { return eos_->CheckKappa; };
   Form.InitShiftAfterLoad = [this] { return InitShift(Form, *init_, InitCause::kLoadFile); };

@@ -14,10 +14,6 @@
 #include "run/table.h"
 #include "run_fixture.h"
 
-#ifndef TESSMAR_RUN_TEST_DATA
-#define TESSMAR_RUN_TEST_DATA ""
-#endif
-
 namespace tessmar {
 namespace {
 
@@ -43,7 +39,9 @@ void Spit(const std::string& p, const std::string& text) {
   out << text;
 }
 
-std::string DataDir() { return std::string(TESSMAR_TESTS_DIR) + "/run/data/"; }
+std::string DataDir() {
+  return TESSMAR_TEST_DATA;
+}
 
 TEST(LongReal, Layout) {
   EXPECT_EQ(LongReal(2.7L), " 2.70000000000000E+0000");

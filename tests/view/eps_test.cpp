@@ -14,7 +14,9 @@
 namespace tessmar {
 namespace {
 
-std::string DataDir() { return std::string(TESSMAR_TESTS_DIR) + "/view/data/"; }
+std::string DataDir() {
+  return TESSMAR_TEST_DATA;
+}
 
 std::string ReadAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
