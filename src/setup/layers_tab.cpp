@@ -39,8 +39,9 @@ void TStringGrid::ClearRows() {
 }
 
 TLayersTabForm::TLayersTabForm() : DialogModel("layers", "LayersTabForm") {
+  // The maximum follows the materials: their count + 1 while a layer is added.
   AddInteger("EOSnum", "EOS", EOSnum, 1)
-      .Range(1, 1)
+      .Minimum(1)
       .Help(
           "material of the layer being added: the number of an existing material, or the last "
           "(\"New\") for the material now chosen in the dialogs")
@@ -59,7 +60,6 @@ void TLayersTabForm::Reset(const std::string& sourceFormula) {
   rho0_.clear();
   EOSnum = 1;
   EOSLabel.clear();
-  At("EOSnum").Range(1, 1);
 }
 
 void TLayersTabForm::SetSecondMaterialRow(const std::string& label, Real rho0) {
