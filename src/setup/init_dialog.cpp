@@ -130,6 +130,9 @@ TInitional::TInitional(SimContext& ctx) : DialogModel("init", "Initional"), ctx_
         Real n = x0Shift / Len * Dimension;
         if (DspcEdit == 1 && rho0l != 0 && Rho0 != 0) n *= rho0l / Rho0;
         xShiftDiv = static_cast<int>(std::lround(n));
+        // A layer's cell count sets the target's: the change rule runs (the
+        // length becomes that of whole cells).
+        if (AddLayerMode) xShiftDivChange();
       });
   AddCheck("CheckOut", "o&ut", CheckOut, false)
       .Help("the second material lies at the end instead of the start");

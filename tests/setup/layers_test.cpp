@@ -273,6 +273,23 @@ TEST_F(Layered, LayerBeforeASecondMaterialAtTheEnd) {
   }
 }
 
+// The layer's length typed instead of its cell count: whole cells of the
+// layer's width, and the target's cell count follows.
+TEST_F(Layered, LayerLengthSetsItsCells) {
+  FirstLayer();
+  ASSERT_EQ(init.OkBtnClick(true), BuildResult::kAll);
+  init.EnterAddLayerMode();
+  Set("rho0l", 5.4L);
+  Set("x0Shift", 31.0L);  // 6.2 cells of 5 nm
+  EXPECT_EQ(init.xShiftDiv, 6);
+  EXPECT_EQ(init.Dimension, 16);
+  EXPECT_NEAR(init.x0Shift, 30.0L, 1e-12L);
+  Set("T0l", 300.0L);
+  ASSERT_EQ(init.OkBtnClick(false), BuildResult::kAccepted) << init.Focus();
+  EXPECT_EQ(ctx.State->CellCount(), 16);
+  EXPECT_EQ(ctx.Layers[1].CellCount, 6);
+}
+
 TEST_F(Layered, AddLayerModeNeedsCellsAndADensity) {
   FirstLayer();
   ASSERT_EQ(init.OkBtnClick(true), BuildResult::kAll);
