@@ -7,12 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <sstream>
 
 #include "core/hydr_stat.h"
 #include "materials/electrons/thermal_dialog.h"
 #include "materials/eos/eos_dialog.h"
 #include "run/init_shift.h"
+#include "run/main_form.h"
 #include "runfile/batch_port.h"
 #include "runfile/run_file.h"
 #include "runfile/run_file_writer.h"
@@ -217,6 +219,28 @@ TEST(RunFileLayers, BuildTheTargetTheDialogsBuild) {
   const auto first = log.find("Save(print) Layers table?");
   EXPECT_NE(first, std::string::npos) << log;
   EXPECT_EQ(log.find("Save(print) Layers table?", first + 1), std::string::npos) << log;
+}
+
+// The result table derives a cell's quantities from its own layer's
+// material: the electron-ion coupling column differs between the layers.
+TEST(RunFileLayers, TableEvaluatesEachLayerWithItsMaterial) {
+  const RunFile file = ParseRunFile(kLayered, "layers.toml");
+  Batch batch(file);
+  ASSERT_EQ(batch.Apply(file), "") << batch.log.str();
+  TMainForm& f = batch.session.Form;
+  const int col = f.Data.ColumnOf(TableCol::Alpha);
+  ASSERT_GE(col, 0);
+  const auto& materials = batch.session.Ctx.Materials;
+  for (const int cell : {0, 9, 10, 14, 15, 18}) {
+    const int layer = cell < 10 ? 0 : (cell < 15 ? 1 : 2);
+    const Real rho = batch.session.Ctx.State->Density(cell);
+    const int m = batch.session.Ctx.Layers[static_cast<std::size_t>(layer)].Material;
+    Real shown = 0;
+    ASSERT_TRUE(f.NumStr.TryParse(f.Data.Cell(col, cell + 1), shown)) << f.Data.Cell(col, cell + 1);
+    const Real want = materials[static_cast<std::size_t>(m)].ElAlphaRho * rho;
+    EXPECT_NEAR(shown / want, 1, 1e-3L) << "cell " << cell;
+  }
+  EXPECT_GT(std::fabs(materials[1].ElAlphaRho / materials[0].ElAlphaRho - 1), 0.1L);
 }
 
 TEST(RunFileLayers, WrittenRunFileBuildsTheSameTarget) {
