@@ -51,6 +51,8 @@ void InitShiftBegin(TMainForm& form, TInitional& init, InitCause cause) {
     init.CheckOut = c.ShiftDiv < 0;
   }
   init.NewInit = cause == InitCause::kInit;
+  // A target from the Init button has no layers of a profile to rebuild.
+  if (cause == InitCause::kInit) init.FileLayerCount = 0;
   if (cause == InitCause::kLoadFile) {
     init.FileRho = form.ReadRho;
     // The loaded state keeps the quantity the file holds most directly: the

@@ -1,6 +1,7 @@
 #include "run/session.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "dialog/num_format_dialog.h"
 #include "materials/electrons/thermal_dialog.h"
@@ -134,7 +135,10 @@ std::vector<RunTable> TSession::Tables() {
                 init_.get(),
                 false,
                 [this] { InitShiftBegin(Form, *init_, InitCause::kInit); },
-                [this, build] { build(initAddsLayer_, "the initial state was not built"); },
+                [this, build] {
+                  const bool addLayer = std::exchange(initAddsLayer_, false);
+                  build(addLayer, "the initial state was not built");
+                },
                 "the target: mesh, materials, initial profile, boundaries; its OK builds the "
                 "state (with [[layer]] elements after it: the first layer, by \"&Add layer\")"};
   init.Plan = [this](const std::vector<std::string>& later) {
@@ -153,7 +157,7 @@ std::vector<RunTable> TSession::Tables() {
       },
       [this, build] {
         inLayer_ = false;
-        build(!lastLayer_, "the layer was not built");
+        build(!std::exchange(lastLayer_, true), "the layer was not built");
       },
       "the next layer: the initial-state dialog in add-layer mode (rho0l, xShiftDiv, "
       "T0l ...); sub-tables eos, thermal (its material) or layers (EOSnum: an "

@@ -266,12 +266,15 @@ void TInitional::EnterAddLayerMode() {
   P0l = 0;
   At("QegCheck").SetVisible(false);
   At("Rho0div").SetVisible(false);
+  At("AddLayerBtn").SetVisible(true);
   xShiftDivChange();
 }
 
 void TInitional::EnterMainMaterialMode() {
   AddLayerMode = false;
   ShowSecondMaterialFields();
+  // Layers are added to a new target only; re-evaluating a loaded one adds none.
+  At("AddLayerBtn").SetVisible(NewInit);
 }
 
 void TInitional::ThermParamAccepted() {
@@ -416,6 +419,7 @@ bool TInitional::Check() {
 
 BuildResult TInitional::OkBtnClick(bool addLayer) {
   SetFocus("");
+  if (!NewInit) addLayer = false;  // a loaded state is re-evaluated, not extended
   if (!Check()) return BuildResult::kFocus;
   try {
     if (NewInit)
