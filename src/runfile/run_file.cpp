@@ -567,9 +567,6 @@ std::vector<RunError> CheckRunFile(const RunFile& file, const std::vector<RunTab
         continue;
       }
       CheckKeys(sub, *subTable, label, sub.name + ".", errors);
-      for (const auto& inner : sub.subTables)
-        errors.emplace_back(inner.where, label, sub.name + "." + inner.name,
-                            "tables go one level deep");
     }
   }
   return errors;
