@@ -27,19 +27,20 @@
 
 #include "app/dialog_form.h"
 #include "app/graph_view.h"
+#include "app/layers_window.h"
 #include "app/real_edit_widget.h"
 #include "app/table_model.h"
-#include "runfile/run_file.h"
-#include "runfile/run_file_writer.h"
 #include "dialog/num_format_dialog.h"
-#include "materials/eos/eos_dialog.h"
 #include "materials/electrons/thermal_dialog.h"
+#include "materials/eos/eos_dialog.h"
 #include "run/driver.h"
 #include "run/graphs.h"
 #include "run/init_shift.h"
 #include "run/profile_files.h"
 #include "run/table.h"
 #include "run/visc_dialog.h"
+#include "runfile/run_file.h"
+#include "runfile/run_file_writer.h"
 #include "setup/init_dialog.h"
 
 namespace tessmar::app {
@@ -349,6 +350,7 @@ void MainWindow::BuildUi() {
   setCentralWidget(central);
   port_->SetStatusBar(statusBar());
   integr_ = new IntegrWindow(f, this);
+  layers_ = new LayersWindow(session_->LayersTab(), port_.get(), this);
 }
 
 void MainWindow::BuildMenus() {
@@ -377,6 +379,7 @@ void MainWindow::BuildMenus() {
     if (SaveOptionsDialog()) SyncFromForm();
   });
   dialogs->addAction("&Integral values", this, [this] { IntegrClick(); });
+  dialogs->addAction("&Layers table", this, [this] { LayersClick(); });
 }
 
 void MainWindow::WireSession() {
@@ -416,6 +419,17 @@ void MainWindow::WireSession() {
   s.EosLeft().PrintDialog = printOpen(s.EosLeft());
   s.Thermal().PrintPage = printOpen(s.Thermal());
   s.Init().PrintDialog = printOpen(s.Init());
+  // The layers table after a layered build ("Save(print) Layers table?") and Save.
+  f.ShowLayersTable = [this](bool show) {
+    if (show) {
+      layers_->Refresh();
+      layers_->show();
+      layers_->raise();
+    } else {
+      layers_->hide();
+    }
+  };
+  f.PrintLayersTable = [this] { layers_->Print(); };
   port_->BeforePump = [this] {
     // During a run only the Break button and the run fields need to follow.
     const TMainForm& m = session_->Form;
@@ -553,29 +567,69 @@ void MainWindow::CalculateClick() {
   }
 }
 
+// The initial-state dialog, again for each layer that "&Add layer" starts:
+// in add-layer mode the EOS button of the main material is gone, "EOSl"
+// opens the ordinary EOS dialog for the layer's material, and the layers
+// table can pick an existing material instead.
 void MainWindow::InitShiftClick() {
   if (calculating_) return;
   CommitMeshFields();
   TSession& s = *session_;
   TInitional& init = s.Init();
   BuildResult r = BuildResult::kAll;
+  bool layersBuilt = false;  // "&Add layer" built at least one layer
   while (r == BuildResult::kAll) {
-    InitShiftBegin(s.Form, init, InitCause::kInit);
+    InitShiftBegin(s.Form, init, layersBuilt ? InitCause::kAddLayer : InitCause::kInit);
+    const bool addLayer = init.AddLayerMode;
     DialogFormOptions o;
     o.accept = [&] {
       r = InitShiftFinish(s.Form, init);
       return r == BuildResult::kAccepted || r == BuildResult::kAll ? 1 : 0;
     };
-    o.extras.push_back({"&EqvOfState", [this] { EosDialog(false); }, "StatEqButton"});
-    o.extras.push_back({"EOS &glass", [this] { EosDialog(true); }, "EOSlButton"});
-    o.extras.push_back({"El. Ther&mal Parameters", [this] { ThermalDialog(); }, "ThermParam"});
+    // "&Add layer" is a button of the dialog; its build closes the form when
+    // it asks for the next layer.
+    o.buttonEnds = [&](const std::string& button) {
+      if (button != "AddLayerBtn") return 0;
+      r = init.LastResult;
+      return r == BuildResult::kAll ? 1 : 0;
+    };
+    if (!addLayer)
+      o.extras.push_back({"&EqvOfState", [this] { EosDialog(false); }, "StatEqButton"});
+    o.extras.push_back({addLayer ? "EOS&l" : "EOS &glass",
+                        [this, addLayer] { EosDialog(!addLayer); }, "EOSlButton"});
+    o.extras.push_back({"El. Ther&mal Parameters",
+                        [this, &init] {
+                          if (ThermalDialog()) init.ThermParamAccepted();
+                        },
+                        "ThermParam"});
+    if (addLayer)
+      o.extras.push_back({"La&yers table",
+                          [this] {
+                            layers_->Refresh();
+                            layers_->exec();
+                          },
+                          ""});
     o.rowsPerColumn = 16;
     DialogForm form(init, port_.get(), o, this);
-    if (RunDialog(form) != QDialog::Accepted) break;
+    if (addLayer) form.setWindowTitle(form.windowTitle() + " (add layer)");
+    if (RunDialog(form) != QDialog::Accepted) {
+      // Cancelled after layers were added: the main window takes the target
+      // as it stands.
+      if (layersBuilt) InitShiftComplete(s.Form);
+      break;
+    }
     MarkUsed("init");
+    if (addLayer) MarkUsed("layer");
+    if (r == BuildResult::kAll) layersBuilt = true;
   }
   SyncFromForm();
   RefreshResults();
+}
+
+void MainWindow::LayersClick() {
+  layers_->Refresh();
+  layers_->show();
+  layers_->raise();
 }
 
 bool MainWindow::EosDialog(bool left) {

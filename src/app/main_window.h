@@ -33,6 +33,7 @@ class DialogForm;
 class FieldEditors;
 class GraphView;
 class IntegrWindow;
+class LayersWindow;
 class RealEditWidget;
 class ResultTableModel;
 
@@ -51,6 +52,7 @@ class MainWindow : public QMainWindow {
   [[nodiscard]] ResultTableModel* TableModel() const { return tableModel_; }
   [[nodiscard]] GraphView* Graph(int i) const { return graphs_[i]; }
   [[nodiscard]] bool Calculating() const { return calculating_; }
+  [[nodiscard]] LayersWindow* Layers() const { return layers_; }
 
   // How a dialog form is run: exec() unless a script answers it (tests).
   // Returns QDialog::Accepted or QDialog::Rejected.
@@ -63,6 +65,8 @@ class MainWindow : public QMainWindow {
   void LoadFileClick();
   void FormatClick();
   void IntegrClick();
+  // The layers table of a layered target, shown without waiting.
+  void LayersClick();
   void TraceClick();
   void EqvOfStateClick();
   bool EosDialog(bool left);
@@ -123,6 +127,7 @@ class MainWindow : public QMainWindow {
   GraphView* graphs_[4] = {};
   PrintScale graphPrintScale_ = PrintScale::Proportional;
   IntegrWindow* integr_ = nullptr;
+  LayersWindow* layers_ = nullptr;
   std::unique_ptr<QElapsedTimer> sinceSync_;
   bool calculating_ = false;
   bool closePending_ = false;

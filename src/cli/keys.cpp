@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "base/question_port.h"
-#include "runfile/batch_port.h"
 #include "dialog/dialog_model.h"
 #include "run/session.h"
+#include "runfile/batch_port.h"
 
 namespace tessmar::cli {
 
@@ -120,8 +120,27 @@ void PrintKeys(std::ostream& out) {
          "written as TOML numbers or as text the program's fields accept (\"1,5\",\n"
          "\"2d-3\", \"2.5*10^3\").\n\n";
   TSession session;
-  for (const RunTable& t : session.Tables()) {
-    if (t.Model) {
+  const std::vector<RunTable> tables = session.Tables();
+  for (const RunTable& t : tables) {
+    // A repeated table over a dialog listed before it (each [[layer]] is the
+    // initial-state dialog again, in add-layer mode): its keys are that table's.
+    const RunTable* same = nullptr;
+    for (const RunTable& u : tables) {
+      if (&u == &t) break;
+      if (u.Model && u.Model == t.Model) same = &u;
+    }
+    if (same) {
+      out << "[[" << t.Key << "]]  dialog \"" << t.Model->Caption() << "\" again\n";
+      if (!t.Help.empty()) out << "  " << t.Help << "\n";
+      out << "  keys: those of [" << same->Key << "]\n";
+      if (!t.SubTables.empty()) {
+        out << "  sub-tables:";
+        for (const auto& sub : t.SubTables) out << " " << sub << ".KEY";
+        out << "  (the keys of [" << t.SubTables.front() << "] ..., applied first)\n";
+      }
+      if (!t.After.empty()) out << "  after [" << t.After << "]\n";
+      out << "\n";
+    } else if (t.Model) {
       PrintModel(out, t);
     } else {
       out << (t.Repeated ? "[[" + t.Key + "]]" : "[" + t.Key + "]") << "\n";

@@ -5,10 +5,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "runfile/batch_port.h"
 #include "cli/progress.h"
-#include "runfile/run_file.h"
 #include "run/session.h"
+#include "runfile/batch_port.h"
+#include "runfile/run_file.h"
 
 namespace tessmar::cli {
 
@@ -82,6 +82,12 @@ int RunCommand(const RunOptions& o, std::ostream& log) {
     const auto problems = CheckRunFile(file, tables);
     for (const auto& p : problems) log << "tessmar: " << p.what() << '\n';
     if (!problems.empty()) return kExitBadInput;
+    // A loaded profile brings its own layers; the materials of [[layer]]
+    // elements cannot be matched to them here.
+    if (const auto layers = file.Find("layer"); !o.from.empty() && !layers.empty())
+      return Report(log, RunError(layers.front()->where, layers.front()->Label(), "",
+                                  "a layered target cannot be continued with --from: "
+                                  "build it from the run file instead"));
 
     // 2. The dialogs, in file order, with their actions; nothing is written
     //    yet (the save directory does not exist).

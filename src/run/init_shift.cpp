@@ -7,6 +7,7 @@
 #include "run/graphs.h"
 #include "run/main_form.h"
 #include "run/table.h"
+#include "setup/layers_tab.h"
 
 namespace tessmar {
 
@@ -35,6 +36,13 @@ void InitShiftBegin(TMainForm& form, TInitional& init, InitCause cause) {
   init.x1Edit = form.x1Edit;
   init.Dimension = form.Dimension;
   init.Rho0 = form.Rho0;
+  if (cause == InitCause::kAddLayer && c.State && !c.Layers.empty()) {
+    // The next layer: the glass settings stay those of the target's second
+    // material; the layer's own fields start empty.
+    init.Pout = form.Pout;
+    init.EnterAddLayerMode();
+    return;
+  }
   if (c.State) {
     init.Pout = form.Pout;
     init.rho0l = c.rho0l;
@@ -43,6 +51,8 @@ void InitShiftBegin(TMainForm& form, TInitional& init, InitCause cause) {
     init.CheckOut = c.ShiftDiv < 0;
   }
   init.NewInit = cause == InitCause::kInit;
+  // A target from the Init button has no layers of a profile to rebuild.
+  if (cause == InitCause::kInit) init.FileLayerCount = 0;
   if (cause == InitCause::kLoadFile) {
     init.FileRho = form.ReadRho;
     // The loaded state keeps the quantity the file holds most directly: the
@@ -51,15 +61,15 @@ void InitShiftBegin(TMainForm& form, TInitional& init, InitCause cause) {
     // x know less well), else the temperature, else the pressure.
     init.RadioGroup1 = init.FileHadEnergy ? kEnerg : (init.FileHadTemp ? kTemp : kPress);
   }
-  init.AddLayerMode = false;
+  init.EnterMainMaterialMode();
   // A state that covers the mesh fields shows whether it carries a source.
   if (c.State && c.State->CellCount() >= init.Dimension) init.QextShow();
 }
 
-BuildResult InitShiftFinish(TMainForm& form, TInitional& init) {
+BuildResult InitShiftFinish(TMainForm& form, TInitional& init, bool addLayer) {
   SimContext& c = form.Ctx();
   const bool newInit = init.NewInit;
-  const BuildResult r = init.OkBtnClick(false);
+  const BuildResult r = init.OkBtnClick(addLayer);
   if (r != BuildResult::kAccepted && r != BuildResult::kAll) return r;
 
   // The closures of the heat conduction at both ends: "T0 =" holds the end
@@ -81,7 +91,9 @@ BuildResult InitShiftFinish(TMainForm& form, TInitional& init) {
   form.Pout = init.Pout;
   form.X0Shift = init.CheckOut ? -init.x0Shift : init.x0Shift;
   c.L = form.Len * form.x1Edit;
-  c.h0 = c.L / form.Dimension;
+  // An added layer keeps the cell mass of the target (Len grew with the cell
+  // count, so L/Dimension would give h0 again, only rounded).
+  if (!init.AddLayerMode) c.h0 = c.L / form.Dimension;
   c.dm = c.h0 * c.rho0;
   SetReferencePositions(c, init.rho0l, c.rho0l);
 
@@ -91,6 +103,16 @@ BuildResult InitShiftFinish(TMainForm& form, TInitional& init) {
     form.Integr.Ipdt = 0;
     c.ViscDuMin = 0;
   }
+  // "&Add layer": the dialog comes back for the next layer; the table, the
+  // energy reference and the layers table follow the OK that closes it.
+  if (r == BuildResult::kAll) return r;
+  InitShiftComplete(form);
+  return r;
+}
+
+void InitShiftComplete(TMainForm& form) {
+  SimContext& c = form.Ctx();
+  if (form.Init && form.Init->LayersTab) form.Init->LayersTab->DropNewRows();
   form.TotalTime = c.Time;
   form.TotalTimeModified = false;
   const Real tUnit = form.TimeUnit();
@@ -107,11 +129,15 @@ BuildResult InitShiftFinish(TMainForm& form, TInitional& init) {
   form.DrawTo = form.DrawMax;
 
   if (!c.Layers.empty()) {
-    // Printing the layers table belongs to its window; Cancel here only
-    // skips the print (it must not end the program and lose the state).
-    (void)c.Port().Ask("Save(print) Layers table?", {Button::Yes, Button::No, Button::Cancel});
+    // The layered target is complete: its table is shown for the question.
+    // Cancel only skips the print (it must not end the program and lose the
+    // state).
+    if (form.ShowLayersTable) form.ShowLayersTable(true);
+    const Button b =
+        c.Port().Ask("Save(print) Layers table?", {Button::Yes, Button::No, Button::Cancel});
+    if (b == Button::Yes && form.PrintLayersTable) form.PrintLayersTable();
+    if (form.ShowLayersTable) form.ShowLayersTable(false);
   }
-  return r;
 }
 
 bool InitShift(TMainForm& form, TInitional& init, InitCause cause) {

@@ -10,14 +10,24 @@ namespace tessmar {
 
 class TMainForm;
 
-enum class InitCause { kInit, kLoadFile };
+// kAddLayer: the dialog comes back for the next layer of a layered target
+// after a build that "&Add layer" started.
+enum class InitCause { kInit, kLoadFile, kAddLayer };
 
-// Step 1: fill the dialog from the main window and set its mode flags.
+// Step 1: fill the dialog from the main window and set its mode flags. With
+// kAddLayer (the target has layers) the dialog is put in add-layer mode.
 void InitShiftBegin(TMainForm& form, TInitional& init, InitCause cause);
-// The dialog's OK and everything after it: model flags, mesh fields back to
-// the main window, reference positions, energy reference, table. Returns the
-// dialog's result; anything but kAccepted/kAll leaves the main window as it was.
-BuildResult InitShiftFinish(TMainForm& form, TInitional& init);
+// The dialog's OK (addLayer: its "&Add layer") and everything after it: model
+// flags, mesh fields back to the main window, reference positions, and (not
+// after "&Add layer", whose dialog comes back for the next layer)
+// InitShiftComplete. Returns the dialog's result; anything but
+// kAccepted/kAll leaves the main window as it was.
+BuildResult InitShiftFinish(TMainForm& form, TInitional& init, bool addLayer = false);
+// The main window after the dialog closed on a new state: current time,
+// table, graphs, energy reference; with layers the layers table is shown and
+// "Save(print) Layers table?" asked. Also when the dialog is cancelled after
+// "&Add layer" built layers.
+void InitShiftComplete(TMainForm& form);
 // Both, without showing anything (the reader's Init/Shift after a load).
 bool InitShift(TMainForm& form, TInitional& init, InitCause cause);
 

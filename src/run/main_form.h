@@ -122,8 +122,11 @@ class TMainForm : public DialogModel {
   // Empty: unknown; the ratio in the side file and those questions are skipped.
   std::function<Real(bool glass)> EosDensity;
   std::function<void(bool glass, Real rho)> SetEosDensity;
-  // Fill, show, print and hide the layers table (Save, "Save(print) Layers table").
+  // Print the layers table through its Print action (Save, "Save(print)
+  // Layers table"); empty: nothing is printed.
   std::function<void()> PrintLayersTable;
+  // Show (true) or hide (false) the layers table window; empty: no window.
+  std::function<void(bool show)> ShowLayersTable;
   // Row `row` of the layers' EOS table: EOS model, material and density texts.
   // Empty: the texts are derived from ctx.Materials / ctx.Layers.
   std::function<bool(int row, std::string& model, std::string& material, std::string& density)>

@@ -984,9 +984,11 @@ void Save(TMainForm& f) {
       f.SavePicture(f.SaveDialogFileName, true);
   }
   if (!ctx.Layers.empty()) {
-    if (port.Ask("Save(print) Layers table", {Button::Ok, Button::Cancel}) == Button::Ok &&
-        f.PrintLayersTable)
-      f.PrintLayersTable();
+    if (port.Ask("Save(print) Layers table", {Button::Ok, Button::Cancel}) == Button::Ok) {
+      if (f.ShowLayersTable) f.ShowLayersTable(true);
+      if (f.PrintLayersTable) f.PrintLayersTable();
+      if (f.ShowLayersTable) f.ShowLayersTable(false);
+    }
   }
   if (port.Ask("Reset Save File Options?", {Button::Ok, Button::Cancel}) == Button::Ok)
     ChooseSaveOptions(f, "");

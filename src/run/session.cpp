@@ -1,6 +1,7 @@
 #include "run/session.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "dialog/num_format_dialog.h"
 #include "materials/electrons/thermal_dialog.h"
@@ -15,6 +16,7 @@
 #include "run/visc_dialog.h"
 #include "setup/init_dialog.h"
 #include "setup/qext_dialog.h"
+#include "setup/layers_tab.h"
 
 namespace tessmar {
 
@@ -27,7 +29,18 @@ namespace {
   throw ActionRefused(text);
 }
 
+bool Contains(const std::vector<std::string>& names, const std::string& name) {
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
+
 }  // namespace
+
+FieldSnapshot TakeSnapshot(const DialogModel& model) {
+  FieldSnapshot out;
+  for (const Field& f : model.Fields())
+    if (f.Kind() != FieldKind::Button) out.emplace_back(f.Name(), f.Get());
+  return out;
+}
 
 TSession::TSession(QuestionPort* port)
     : Ctx(port),
@@ -38,7 +51,8 @@ TSession::TSession(QuestionPort* port)
       qext_(std::make_unique<TQextDialog>(Ctx)),
       init_(std::make_unique<TInitional>(Ctx)),
       visc_(std::make_unique<TAViscDialog>(Ctx)),
-      format_(std::make_unique<TNumFormatDialog>()) {
+      format_(std::make_unique<TNumFormatDialog>()),
+      layersTab_(std::make_unique<TLayersTabForm>()) {
   eosLeft_->SetLeft(true);
   Form.Init = init_.get();
   Form.Eos = eos_.get();
@@ -56,6 +70,31 @@ TSession::TSession(QuestionPort* port)
   Ctx.SelectMaterialFn.Install([this](int k) { init_->SelectMaterial(k); });
   init_->QextDialog = qext_.get();
   init_->OpenQextDialog = [this] { return SourceFromRunFile(); };
+
+  // Layered targets: "&Add layer" runs the main window's Init/Shift around
+  // the build, the builder writes the layers table, and the table's EOSnum
+  // picks an existing material for the next layer.
+  init_->LayersTab = layersTab_.get();
+  init_->OkHandler = [this](bool addLayer) { return InitShiftFinish(Form, *init_, addLayer); };
+  init_->EosLabel = [this](bool left) { return (left ? eosLeft_ : eos_)->Description.first; };
+  layersTab_->OnPickMaterial = [this](int k, Real rho) { init_->PickMaterial(k, rho); };
+  Form.LayersEOSRow = [this](int row, std::string& model, std::string& material,
+                             std::string& density) {
+    return !Ctx.Layers.empty() && layersTab_->EosRow(row, model, material, density);
+  };
+  // What the dialogs held for each layer, for the run file that builds it again.
+  init_->LayerAppended = [this](int layer, bool newMaterial) {
+    if (layer == 0) layerSettings_.clear();
+    TLayerSettings l;
+    l.Material = Ctx.Layers[static_cast<std::size_t>(layer)].Material;
+    l.NewMaterial = newMaterial;
+    l.EOSType = Ctx.EOSType;
+    l.Init = TakeSnapshot(*init_);
+    l.Eos = TakeSnapshot(*eos_);
+    l.Thermal = TakeSnapshot(*thermal_);
+    layerSettings_.resize(static_cast<std::size_t>(layer));
+    layerSettings_.push_back(std::move(l));
+  };
 }
 
 QextDialogResult TSession::SourceFromRunFile() {
@@ -94,6 +133,9 @@ std::vector<RunTable> TSession::Tables() {
                  }
                  if (r == ThermDialogResult::kKeepOpen)
                    Refuse(*thermal_, "the electron thermal parameters were not accepted");
+                 // Inside a [[layer]]: as if accepted from the initial-state
+                 // dialog, whose layer then takes the electron density.
+                 if (inLayer_ && r == ThermDialogResult::kOk) init_->ThermParamAccepted();
                },
                "electron thermal parameters; CloseBy picks the button that ends the dialog"});
   t.push_back({"source", qext_.get(), false, [this] { qext_->FormShow(false); },
@@ -118,17 +160,59 @@ std::vector<RunTable> TSession::Tables() {
                "pre-heating of the second material (the PreHt button of [source]); F, d and "
                "the shape of the distance from the interface; its OK runs after the keys"});
   t.back().InUse = [this] { return qext_->PreHeatingShown(); };
-  t.push_back(
-      {"init", init_.get(), false, [this] { InitShiftBegin(Form, *init_, InitCause::kInit); },
-       [this] {
-         const BuildResult r = InitShiftFinish(Form, *init_);
-         if (r == BuildResult::kFocus) Refuse(*init_, "the initial state was not built");
-         if (r == BuildResult::kKeepOpen)
-           throw ActionRefused(
-               "the initial state was not accepted (Save(print) settings? "
-               "answered Cancel)");
-       },
-       "the target: mesh, materials, initial profile, boundaries; its OK builds the state"});
+  auto build = [this](bool addLayer, const char* what) {
+    const BuildResult r = InitShiftFinish(Form, *init_, addLayer);
+    if (r == BuildResult::kFocus) Refuse(*init_, what);
+    if (r == BuildResult::kKeepOpen)
+      throw ActionRefused(std::string(what) + " (Save(print) settings? answered Cancel)");
+  };
+  RunTable init{"init",
+                init_.get(),
+                false,
+                [this] { InitShiftBegin(Form, *init_, InitCause::kInit); },
+                [this, build] {
+                  const bool addLayer = std::exchange(initAddsLayer_, false);
+                  build(addLayer, "the initial state was not built");
+                },
+                "the target: mesh, materials, initial profile, boundaries; its OK builds the "
+                "state (with [[layer]] elements after it: the first layer, by \"&Add layer\")"};
+  init.Plan = [this](const std::vector<std::string>& later) {
+    initAddsLayer_ = Contains(later, "layer");
+  };
+  t.push_back(std::move(init));
+  RunTable layer{
+      "layer",
+      init_.get(),
+      true,
+      [this] {
+        if (Ctx.Layers.empty() || !Ctx.State)
+          throw ActionRefused("no layered target to add to: the [init] before it built no layers");
+        InitShiftBegin(Form, *init_, InitCause::kAddLayer);
+        inLayer_ = true;
+      },
+      [this, build] {
+        inLayer_ = false;
+        build(!std::exchange(lastLayer_, true), "the layer was not built");
+      },
+      "the next layer: the initial-state dialog in add-layer mode (rho0l, xShiftDiv, "
+      "T0l ...); sub-tables eos, thermal (its material) or layers (EOSnum: an "
+      "existing material) apply first"};
+  layer.SubTables = {"eos", "thermal", "layers"};
+  layer.After = "init";
+  layer.Plan = [this](const std::vector<std::string>& later) {
+    lastLayer_ = !Contains(later, "layer");
+    inLayer_ = false;
+  };
+  t.push_back(std::move(layer));
+  RunTable layers{"layers",
+                  layersTab_.get(),
+                  false,
+                  nullptr,
+                  nullptr,
+                  "the layers table: EOSnum picks the material of a [[layer]] (only as "
+                  "layers.EOSnum inside a [[layer]] element)"};
+  layers.SubTableOnly = true;
+  t.push_back(std::move(layers));
   t.push_back({"viscosity", visc_.get(), false, [this] { visc_->Load(); },
                [this] { Form.Vis = visc_->OkBtnClick() > 0; },
                "artificial viscosity; a positive type switches the Vis button on"});

@@ -24,6 +24,7 @@ class TEosDialog;
 class TInitional;
 class TQextDialog;
 enum class QextDialogResult;
+class TLayersTabForm;
 class TAViscDialog;
 class TNumFormatDialog;
 class TThermParamDialog;
@@ -47,6 +48,30 @@ struct RunTable {
   // Whether the dialog holds something a run file must replay; empty: always.
   // A table that does not is left out when the settings are written.
   std::function<bool()> InUse = nullptr;
+  // The single tables an element of this (repeated) table may hold as
+  // sub-tables: each applies its own Before, keys and Action to its dialog
+  // for this element, before the element's own keys.
+  std::vector<std::string> SubTables = {};
+  // A table that is written only as a sub-table of an element ("layers").
+  bool SubTableOnly = false;
+  // The table an element of this repeated table must follow ("init").
+  std::string After = {};
+  // Runs before Before with the names of the entries applied after this
+  // one, in order (whether more layers follow); may be empty.
+  std::function<void(const std::vector<std::string>& later)> Plan = {};
+};
+
+// The values of a dialog's fields, by control name.
+using FieldSnapshot = std::vector<std::pair<std::string, FieldValue>>;
+FieldSnapshot TakeSnapshot(const DialogModel& model);
+
+// What the dialogs held when a layer of a layered target was built: what a
+// run file needs to build it again.
+struct TLayerSettings {
+  int Material = 0;          // index into ctx.Materials
+  bool NewMaterial = false;  // the layer brought its material record
+  int EOSType = -1;          // the main EOS type in force (the EOS dialog clears its choice)
+  FieldSnapshot Init, Eos, Thermal;
 };
 
 class TSession {
@@ -66,6 +91,10 @@ class TSession {
   [[nodiscard]] TQextDialog& Qext() { return *qext_; }
   [[nodiscard]] TAViscDialog& Visc() { return *visc_; }
   [[nodiscard]] TNumFormatDialog& Format() { return *format_; }
+  [[nodiscard]] TLayersTabForm& LayersTab() { return *layersTab_; }
+
+  // One entry per layer of ctx.Layers while the target is layered.
+  [[nodiscard]] const std::vector<TLayerSettings>& LayerSettings() const { return layerSettings_; }
 
   // The run-file tables in the order of the reference. "[run]"'s action is
   // Calculate.
@@ -91,6 +120,13 @@ class TSession {
   std::unique_ptr<TInitional> init_;
   std::unique_ptr<TAViscDialog> visc_;
   std::unique_ptr<TNumFormatDialog> format_;
+  std::unique_ptr<TLayersTabForm> layersTab_;
+  std::vector<TLayerSettings> layerSettings_;
+  // Run files: whether [init] builds the first of several layers, whether
+  // the [[layer]] element being applied is the last, and whether one is open.
+  bool initAddsLayer_ = false;
+  bool lastLayer_ = true;
+  bool inLayer_ = false;
 };
 
 }  // namespace tessmar

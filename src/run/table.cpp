@@ -425,6 +425,28 @@ bool CellText(const TMainForm& f, TableCol k, int i, bool all, std::string& out)
   return false;
 }
 
+// The quantities a cell's text or integral derives through the slots are
+// those of its layer's material: going through the cells in order, the
+// material is installed where a layer of another material begins (the
+// solver does the same in its passes). Cells of no layer keep the slots.
+class LayerMaterials {
+ public:
+  explicit LayerMaterials(SimContext& ctx) : ctx_(ctx) {}
+  void At(int i) {
+    if (ctx_.Layers.empty() || ctx_.SelectMaterialFn.Empty()) return;
+    while (layer_ + 1 < ctx_.Layers.size() && i >= ctx_.Layers[layer_ + 1].FirstCell) ++layer_;
+    const LayerRecord& L = ctx_.Layers[layer_];
+    if (i < L.FirstCell || i >= L.FirstCell + L.CellCount || L.Material == material_) return;
+    material_ = L.Material;
+    ctx_.SelectMaterialFn(material_);
+  }
+
+ private:
+  SimContext& ctx_;
+  std::size_t layer_ = 0;
+  int material_ = -1;
+};
+
 void FillRows(TMainForm& f, bool all) {
   SimContext& ctx = f.Ctx();
   if (!ctx.State || f.Data.Columns.empty()) return;
@@ -433,7 +455,9 @@ void FillRows(TMainForm& f, bool all) {
   TResultTable& t = f.Data;
   const int cellRows = std::min(N, t.RowCount() - 1 - (t.HasBoundaryRow ? 1 : 0));
   std::string text;
+  LayerMaterials materials(ctx);
   for (int i = 0; i < cellRows; ++i) {
+    materials.At(i);
     for (int c = 0; c < t.ColCount(); ++c) {
       if (CellText(f, t.Columns[c], i, all, text)) t.Cell(c, i + 1) = text;
     }
@@ -481,7 +505,9 @@ void ComputeIntegrals(TMainForm& f) {
   const Real G = ctx.GeomFactor;
   const Real U2 = ctx.UnitScale * ctx.UnitScale;
   Real sv = 0, ek = 0, et = 0, ee = 0, ed = 0;
+  LayerMaterials materials(ctx);
   for (int i = 0; i < N; ++i) {
+    materials.At(i);
     const Real m = s.CellMassOf(i);
     const Real M = s.NodeMassOf(i);
     const Real vc = s.CellVelocity(i);

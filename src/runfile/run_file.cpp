@@ -143,19 +143,32 @@ std::string At(const std::string& file, std::size_t line) {
   return file + ":" + std::to_string(line);
 }
 
-std::vector<RunKey> KeysOf(const toml::table& table, const std::string& file,
-                           const std::vector<std::string_view>& lines) {
+// The keys of a table in file order and, one level deep, the tables inside
+// it (`eos.EqType = ...`, or a [layer.eos] header under [[layer]]); a table
+// deeper down stays a key of the wrong type.
+void ReadEntry(RunTableEntry& entry, const toml::table& table, const std::string& file,
+               const std::vector<std::string_view>& lines, bool nested) {
   std::vector<std::pair<Pos, RunKey>> keys;
+  std::vector<std::pair<Pos, RunTableEntry>> subs;
   for (auto&& [k, v] : table) {
     Pos p = PosOf(k.source());
     if (p.line == 0) p = PosOf(v.source());
-    keys.push_back({p, RunKey{std::string(k.str()), ValueOf(v, lines), At(file, p.line)}});
+    const std::string name(k.str());
+    if (const auto* sub = v.as_table(); sub && !nested) {
+      RunTableEntry e{name, false, 0, {}, {}, {}};
+      ReadEntry(e, *sub, file, lines, true);
+      if (p.line == 0) p = PosOf(sub->source());
+      e.where = p.line != 0 || e.keys.empty() ? At(file, p.line) : e.keys.front().where;
+      subs.push_back({p, std::move(e)});
+      continue;
+    }
+    keys.push_back({p, RunKey{name, ValueOf(v, lines), At(file, p.line)}});
   }
-  std::stable_sort(keys.begin(), keys.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
-  std::vector<RunKey> out;
-  for (auto& k : keys) out.push_back(std::move(k.second));
-  return out;
+  auto byPos = [](const auto& a, const auto& b) { return a.first < b.first; };
+  std::stable_sort(keys.begin(), keys.end(), byPos);
+  std::stable_sort(subs.begin(), subs.end(), byPos);
+  for (auto& k : keys) entry.keys.push_back(std::move(k.second));
+  for (auto& e : subs) entry.subTables.push_back(std::move(e.second));
 }
 
 RunAnswer MakeAnswer(const std::string& question, const RunValue& value, const std::string& where) {
@@ -240,7 +253,7 @@ void ApplySet(RunFile& file, const std::string& arg) {
     if (s.index > 0)
       throw RunError(s.where, s.table, "",
                      "the file has no [[" + s.table + "]] element " + std::to_string(s.index));
-    file.tables.push_back(RunTableEntry{s.table, false, 0, s.where, {}});
+    file.tables.push_back(RunTableEntry{s.table, false, 0, s.where, {}, {}});
     target = &file.tables.back();
   } else if (found.front()->repeated) {
     if (s.index == 0)
@@ -256,11 +269,25 @@ void ApplySet(RunFile& file, const std::string& arg) {
     if (s.index > 0) throw RunError(s.where, s.table, "", "[" + s.table + "] is not repeated");
     target = found.front();
   }
+  // "eos.EqType": a key of the element's eos sub-table.
+  std::string key = s.key;
+  if (const auto dot = key.find('.'); dot != std::string::npos && dot > 0 && dot + 1 < key.size()) {
+    const std::string sub = key.substr(0, dot);
+    key = key.substr(dot + 1);
+    auto& subs = target->subTables;
+    auto it = std::find_if(subs.begin(), subs.end(),
+                           [&](const RunTableEntry& e) { return e.name == sub; });
+    if (it == subs.end()) {
+      subs.push_back(RunTableEntry{sub, false, 0, s.where, {}, {}});
+      it = subs.end() - 1;
+    }
+    target = &*it;
+  }
   auto& keys = target->keys;
   keys.erase(
-      std::remove_if(keys.begin(), keys.end(), [&](const RunKey& k) { return k.name == s.key; }),
+      std::remove_if(keys.begin(), keys.end(), [&](const RunKey& k) { return k.name == key; }),
       keys.end());
-  keys.push_back(RunKey{s.key, value, s.where});
+  keys.push_back(RunKey{key, value, s.where});
 }
 
 std::string Expectation(FieldKind kind) {
@@ -383,6 +410,10 @@ RunError::RunError(std::string where, std::string table, std::string key, std::s
       what_(std::move(what)),
       status_(status) {}
 
+std::string RunTableEntry::Label() const {
+  return repeated ? name + " " + std::to_string(index) : name;
+}
+
 std::vector<const RunTableEntry*> RunFile::Find(std::string_view table) const {
   std::vector<const RunTableEntry*> out;
   for (const auto& t : tables)
@@ -417,16 +448,18 @@ RunFile ParseRunFile(std::string_view text, const std::string& name,
     } else if (const auto* t = node.as_table()) {
       Pos p = PosOf(t->source());
       if (p.line == 0) p = keyPos;
-      entries.push_back(
-          {p, RunTableEntry{key, false, 0, At(name, p.line), KeysOf(*t, name, lines)}});
+      RunTableEntry e{key, false, 0, At(name, p.line), {}, {}};
+      ReadEntry(e, *t, name, lines, false);
+      entries.push_back({p, std::move(e)});
     } else if (const auto* a = node.as_array(); a && !a->empty() && a->is_array_of_tables()) {
       int index = 0;
       for (auto&& element : *a) {
         const auto& t = *element.as_table();
         Pos p = PosOf(t.source());
         if (p.line == 0) p = keyPos;
-        entries.push_back(
-            {p, RunTableEntry{key, true, ++index, At(name, p.line), KeysOf(t, name, lines)}});
+        RunTableEntry e{key, true, ++index, At(name, p.line), {}, {}};
+        ReadEntry(e, t, name, lines, false);
+        entries.push_back({p, std::move(e)});
       }
     } else {
       throw RunError(At(name, keyPos.line), "", key,
@@ -452,13 +485,56 @@ RunFile LoadRunFile(const std::string& path, const std::vector<std::string>& set
   return ParseRunFile(buf.str(), path, sets);
 }
 
+namespace {
+
+// The keys of one table entry (or sub-table) against a dialog's descriptors.
+void CheckKeys(const RunTableEntry& entry, const RunTable& table, const std::string& label,
+               const std::string& prefix, std::vector<RunError>& errors) {
+  for (const auto& key : entry.keys) {
+    const std::string name = prefix + key.name;
+    const Field* f = table.Model ? table.Model->Find(key.name) : nullptr;
+    if (!f) {
+      std::string hint;
+      if (table.Model)
+        for (const auto& other : table.Model->Fields())
+          if (other.Kind() != FieldKind::Button && !other.ReadOnly() &&
+              Lower(other.Name()) == Lower(key.name))
+            hint = " (did you mean " + other.Name() + "?)";
+      errors.emplace_back(key.where, label, name, "unknown key" + hint);
+      continue;
+    }
+    if (std::string p = TypeProblem(*f, key.value); !p.empty())
+      errors.emplace_back(key.where, label, name, p);
+  }
+}
+
+std::string NameList(const std::vector<std::string>& names) {
+  std::string out;
+  for (const auto& n : names) out += (out.empty() ? "" : ", ") + n;
+  return out;
+}
+
+// The repeated tables whose elements take `name` as a sub-table.
+std::string OwnersOf(const std::vector<RunTable>& tables, const std::string& name) {
+  std::vector<std::string> owners;
+  for (const auto& t : tables)
+    if (std::find(t.SubTables.begin(), t.SubTables.end(), name) != t.SubTables.end())
+      owners.push_back("[[" + t.Key + "]]");
+  return NameList(owners);
+}
+
+}  // namespace
+
 std::vector<RunError> CheckRunFile(const RunFile& file, const std::vector<RunTable>& tables) {
   std::vector<RunError> errors;
+  std::vector<std::string> seen;  // names of the entries before the present one
   for (const auto& entry : file.tables) {
     const RunTable* table = FindTable(tables, entry.name);
+    const std::string label = entry.Label();
     if (!table) {
       errors.emplace_back(entry.where, entry.name, "",
                           "unknown table (the tables are: " + TableList(tables) + ")");
+      seen.push_back(entry.name);
       continue;
     }
     if (table->Repeated && !entry.repeated)
@@ -467,20 +543,32 @@ std::vector<RunError> CheckRunFile(const RunFile& file, const std::vector<RunTab
     if (!table->Repeated && entry.repeated)
       errors.emplace_back(entry.where, entry.name, "",
                           "is a single table; write [" + entry.name + "]");
-    for (const auto& key : entry.keys) {
-      const Field* f = table->Model ? table->Model->Find(key.name) : nullptr;
-      if (!f) {
-        std::string hint;
-        if (table->Model)
-          for (const auto& other : table->Model->Fields())
-            if (other.Kind() != FieldKind::Button && !other.ReadOnly() &&
-                Lower(other.Name()) == Lower(key.name))
-              hint = " (did you mean " + other.Name() + "?)";
-        errors.emplace_back(key.where, entry.name, key.name, "unknown key" + hint);
+    if (table->SubTableOnly)
+      errors.emplace_back(entry.where, entry.name, "",
+                          "is set for one element at a time: write " + entry.name +
+                              ".KEY = ... inside a " + OwnersOf(tables, entry.name) + " element");
+    if (!table->After.empty() && std::find(seen.begin(), seen.end(), table->After) == seen.end())
+      errors.emplace_back(entry.where, label, "",
+                          "must come after [" + table->After + "], which builds what it adds to");
+    seen.push_back(entry.name);
+    CheckKeys(entry, *table, label, "", errors);
+    for (const auto& sub : entry.subTables) {
+      const bool allowed = std::find(table->SubTables.begin(), table->SubTables.end(), sub.name) !=
+                           table->SubTables.end();
+      if (!allowed) {
+        errors.emplace_back(sub.where, label, sub.name,
+                            table->SubTables.empty()
+                                ? "a table inside [" + entry.name + "], which takes none"
+                                : "is not a table of a " + entry.name + " (it takes " +
+                                      NameList(table->SubTables) + ")");
         continue;
       }
-      if (std::string p = TypeProblem(*f, key.value); !p.empty())
-        errors.emplace_back(key.where, entry.name, key.name, p);
+      const RunTable* subTable = FindTable(tables, sub.name);
+      if (!subTable) {
+        errors.emplace_back(sub.where, label, sub.name, "unknown table");
+        continue;
+      }
+      CheckKeys(sub, *subTable, label, sub.name + ".", errors);
     }
   }
   return errors;
@@ -505,44 +593,82 @@ void SetFieldValue(Field& field, const RunValue& value) {
   throw FieldError(field.Name(), "expects " + Expectation(field.Kind()));
 }
 
-void ApplyRunFile(const RunFile& file, std::vector<RunTable>& tables, const ApplyOptions& options) {
-  for (const auto& entry : file.tables) {
-    if (options.include && !options.include(entry)) continue;
-    RunTable* table = nullptr;
-    for (auto& t : tables)
-      if (t.Key == entry.name) table = &t;
-    if (!table) throw RunError(entry.where, entry.name, "", "unknown table");
-    const std::string* current = nullptr;  // the key being applied, for messages
+namespace {
+
+RunTable* FindTable(std::vector<RunTable>& tables, std::string_view name) {
+  for (auto& t : tables)
+    if (t.Key == name) return &t;
+  return nullptr;
+}
+
+// Every key of an entry typed into its dialog; errors name the place as
+// `label` and the key with `prefix` ("eos." for a sub-table's key).
+void ApplyKeys(const RunTableEntry& entry, RunTable& table, const std::string& label,
+               const std::string& prefix) {
+  for (const auto& key : entry.keys) {
+    const std::string name = prefix + key.name;
     try {
+      if (!table.Model) throw FieldError(key.name, "unknown key");
+      SetFieldValue(table.Model->At(key.name), key.value);
+    } catch (const FieldError& e) {
+      throw RunError(key.where, label, name, FieldMessage(e, key.name));
+    } catch (const ActionRefused& e) {
+      throw RunError(key.where, label, name, e.what());
+    } catch (const RunError&) {
+      throw;
+    } catch (const std::exception& e) {
+      throw RunError(key.where, label, name, e.what(), kExitRunFailed);
+    }
+  }
+}
+
+}  // namespace
+
+void ApplyRunFile(const RunFile& file, std::vector<RunTable>& tables, const ApplyOptions& options) {
+  auto included = [&options](const RunTableEntry& e) {
+    return !options.include || options.include(e);
+  };
+  for (std::size_t i = 0; i < file.tables.size(); ++i) {
+    const RunTableEntry& entry = file.tables[i];
+    if (!included(entry)) continue;
+    RunTable* table = FindTable(tables, entry.name);
+    const std::string label = entry.Label();
+    if (!table) throw RunError(entry.where, entry.name, "", "unknown table");
+    try {
+      if (table->Plan) {
+        std::vector<std::string> later;
+        for (std::size_t j = i + 1; j < file.tables.size(); ++j)
+          if (included(file.tables[j])) later.push_back(file.tables[j].name);
+        table->Plan(later);
+      }
       if (table->Before) table->Before();
-      for (const auto& key : entry.keys) {
-        current = &key.name;
-        if (!table->Model) throw FieldError(key.name, "unknown key");
+      for (const auto& sub : entry.subTables) {
+        RunTable* subTable = FindTable(tables, sub.name);
+        if (!subTable) throw RunError(sub.where, label, sub.name, "unknown table");
         try {
-          SetFieldValue(table->Model->At(key.name), key.value);
-        } catch (const FieldError& e) {
-          throw RunError(key.where, entry.name, key.name, FieldMessage(e, key.name));
-        } catch (const ActionRefused& e) {
-          throw RunError(key.where, entry.name, key.name, e.what());
+          if (subTable->Before) subTable->Before();
+          ApplyKeys(sub, *subTable, label, sub.name + ".");
+          if (subTable->Action) subTable->Action();
         } catch (const RunError&) {
           throw;
+        } catch (const ActionRefused& e) {
+          throw RunError(sub.where, label, sub.name, std::string("refused: ") + e.what());
         } catch (const std::exception& e) {
-          throw RunError(key.where, entry.name, key.name, e.what(), kExitRunFailed);
+          throw RunError(sub.where, label, sub.name, e.what(), kExitRunFailed);
         }
       }
-      current = nullptr;
+      ApplyKeys(entry, *table, label, "");
       const bool deferred = std::find(options.deferActions.begin(), options.deferActions.end(),
                                       entry.name) != options.deferActions.end();
       if (table->Action && !deferred) table->Action();
     } catch (const RunError&) {
       throw;
     } catch (const ActionRefused& e) {
-      throw RunError(entry.where, entry.name, "", std::string("refused: ") + e.what());
+      throw RunError(entry.where, label, "", std::string("refused: ") + e.what());
     } catch (const FieldError& e) {
-      throw RunError(entry.where, entry.name, current ? *current : e.Field(),
-                     current ? FieldMessage(e, *current) : FieldMessage(e, e.Field()));
+      throw RunError(entry.where, label, e.Field(), FieldMessage(e, e.Field()));
     } catch (const std::exception& e) {
-      throw RunError(entry.where, entry.name, "", e.what(), kExitRunFailed);
+      throw RunError(entry.where, label, "", e.what(), kExitRunFailed);
     }
   }
 }

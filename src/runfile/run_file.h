@@ -76,6 +76,11 @@ struct RunTableEntry {
   int index = 0;             // 1-based element number when repeated
   std::string where;         // the table's header, or the --set that created it
   std::vector<RunKey> keys;  // in file order; --set keys at the end
+  // Tables inside this one (`eos.EqType = ...` or [layer.eos] under a
+  // [[layer]]), in file order; their own sub-tables stay empty.
+  std::vector<RunTableEntry> subTables;
+  // How messages name it: "layer 2" for an element, else its name.
+  [[nodiscard]] std::string Label() const;
 };
 
 // One entry of [answers]: a question text or the beginning of one, and the
@@ -95,7 +100,8 @@ struct RunFile {
 };
 
 // Parse run-file text. `name` is used in messages; `sets` are --set options
-// ("table.key=value", "layer.2.key=value" for the second [[layer]]), applied
+// ("table.key=value", "layer.2.key=value" for the second [[layer]],
+// "layer.2.eos.key=value" for its eos sub-table), applied
 // as if written at the end of their table, or in a new table at the end of
 // the file. Throws RunError for a TOML syntax error, a bad --set or a bad
 // [answers] entry.
@@ -117,8 +123,10 @@ struct ApplyOptions {
   std::vector<std::string> deferActions;
 };
 
-// Apply the tables in file order: for each, its Before, then every key as if
-// typed and left, then its Action. A value the field refuses (FieldError) or a
+// Apply the tables in file order: for each, its Plan (with the names of the
+// entries applied after it), its Before, its sub-tables (each with its own
+// Before, keys and Action), then every key as if typed and left, then its
+// Action. A value the field refuses (FieldError) or a
 // refused action (ActionRefused) is a RunError with exit status 2; any other
 // exception from a dialog is a RunError with status 1. Call CheckRunFile first.
 void ApplyRunFile(const RunFile& file, std::vector<RunTable>& tables,

@@ -11,8 +11,11 @@
 #include <set>
 #include <sstream>
 
-#include "runfile/batch_port.h"
 #include "dialog/num_format_dialog.h"
+#include "materials/electrons/thermal_dialog.h"
+#include "materials/eos/eos_dialog.h"
+#include "runfile/batch_port.h"
+#include "setup/init_dialog.h"
 
 namespace tessmar::cli {
 
@@ -25,8 +28,9 @@ bool Skipped(const TSession& s, const std::string& table, const Field& f) {
   const std::string& n = f.Name();
   if (table == "save") return n == "DirLabel";  // the runner's -o is the directory
   // The second material's length follows from its cell count and densities;
-  // typed back before its density, it would change the cell count.
-  if (table == "init") return n == "x0Shift";
+  // typed back before its density, it would change the cell count. What a
+  // layer finds already there is the builder's to say.
+  if (table == "init") return n == "x0Shift" || n == "RightDiv" || n == "xRightEdit";
   if (table == "run") {
     const TMainForm& m = s.Form;
     // The twin fields in units of L/UnitScale follow from the internal ones
@@ -42,8 +46,7 @@ bool Skipped(const TSession& s, const std::string& table, const Field& f) {
 
 std::string ChoiceCaption(const Field& f, int i);
 
-std::string ValueText(const Field& f) {
-  const FieldValue v = f.Get();
+std::string ValueText(const Field& f, const FieldValue& v) {
   switch (f.Kind()) {
     case FieldKind::Real: return TomlReal(std::get<Real>(v));
     case FieldKind::Integer: return std::to_string(std::get<long long>(v));
@@ -72,22 +75,86 @@ std::string ChoiceCaption(const Field& f, int i) {
   return found && *found == i ? TomlString(caption) : std::to_string(i);
 }
 
-std::string Override(const TSession& s, const std::string& table, const Field& f) {
-  if (f.Name() != "EqType" || std::get<long long>(f.Get()) >= 0) return {};
-  if (table == "eos") return ChoiceCaption(f, s.Ctx.EOSType);
-  if (table == "eos_left") return ChoiceCaption(f, s.Ctx.EOSTypel);
+// `eosType`: the EOS type in force for the table's material.
+std::string Override(const std::string& table, const Field& f, const FieldValue& v, int eosType) {
+  if (f.Name() != "EqType" || std::get<long long>(v) >= 0) return {};
+  if (table == "eos" || table == "eos_left") return ChoiceCaption(f, eosType);
   return {};
 }
 
-void WriteTable(std::ostringstream& out, TSession& s, const std::string& key,
-                const DialogModel& model) {
-  out << "\n[" << key << "]\n";
+// The values a table is written from: the dialog's fields as they are, or a
+// snapshot taken when a layer was built.
+const FieldValue* Lookup(const FieldSnapshot* snapshot, const std::string& name) {
+  if (!snapshot) return nullptr;
+  for (const auto& [n, v] : *snapshot)
+    if (n == name) return &v;
+  return nullptr;
+}
+
+std::string KeyText(const std::string& name) {
+  return BareKey(name) ? name : TomlString(name);
+}
+
+// The lines "key = value" of a table; `prefix` goes in front of each key
+// (a sub-table written as dotted keys).
+void WriteFields(std::ostringstream& out, TSession& s, const std::string& key,
+                 const DialogModel& model, const FieldSnapshot* snapshot, int eosType,
+                 const std::string& prefix = {}) {
   for (const Field& f : model.Fields()) {
     if (Skipped(s, key, f)) continue;
-    std::string value = Override(s, key, f);
-    if (value.empty()) value = ValueText(f);
+    const FieldValue* taken = Lookup(snapshot, f.Name());
+    const FieldValue v = taken ? *taken : f.Get();
+    std::string value = Override(key, f, v, eosType);
+    if (value.empty()) value = ValueText(f, v);
     if (value.empty()) continue;  // a choice with nothing chosen
-    out << (BareKey(f.Name()) ? f.Name() : TomlString(f.Name())) << " = " << value << '\n';
+    out << prefix << KeyText(f.Name()) << " = " << value << '\n';
+  }
+}
+
+void WriteTable(std::ostringstream& out, TSession& s, const std::string& key,
+                const DialogModel& model, const FieldSnapshot* snapshot = nullptr,
+                int eosType = -1) {
+  out << "\n[" << key << "]\n";
+  if (eosType < 0) eosType = key == "eos_left" ? s.Ctx.EOSTypel : s.Ctx.EOSType;
+  WriteFields(out, s, key, model, snapshot, eosType);
+}
+
+// The fields of the initial-state dialog that describe one added layer, in
+// the order a [[layer]] element types them: its density and cell count
+// first (their rules size the layer), its temperature (whose rule sets the
+// flat part's Tini and Pini at the layer's density), then the profile.
+const char* const kLayerKeys[] = {"rho0l", "xShiftDiv", "T0l",     "RadioGroup1", "Pini",
+                                  "Tini",  "xf",        "Pgr",     "Tgr",         "GrouthFunc",
+                                  "Dist",  "TeEdit",    "PadhEdit"};
+
+// One [[layer]] element per layer after the first: the material (picked, or
+// the EOS and electron dialogs where they differ from the layer before) and
+// the layer's fields.
+void WriteLayers(std::ostringstream& out, TSession& s, const std::vector<std::string>& wanted) {
+  const auto& layers = s.LayerSettings();
+  auto want = [&wanted](const char* key) {
+    return wanted.empty() || std::find(wanted.begin(), wanted.end(), key) != wanted.end();
+  };
+  for (std::size_t k = 1; k < layers.size(); ++k) {
+    const TLayerSettings& l = layers[k];
+    const TLayerSettings& prev = layers[k - 1];
+    out << "\n[[layer]]\n";
+    if (!l.NewMaterial) {
+      out << "layers.EOSnum = " << l.Material + 1 << '\n';
+    } else {
+      if (want("eos") && (l.Eos != prev.Eos || l.EOSType != prev.EOSType))
+        WriteFields(out, s, "eos", s.Eos(), &l.Eos, l.EOSType, "eos.");
+      if (want("thermal") && l.Thermal != prev.Thermal)
+        WriteFields(out, s, "thermal", s.Thermal(), &l.Thermal, -1, "thermal.");
+    }
+    const DialogModel& init = s.Init();
+    for (const char* name : kLayerKeys) {
+      const Field* f = init.Find(name);
+      const FieldValue* v = Lookup(&l.Init, name);
+      if (!f || !v) continue;
+      const std::string value = ValueText(*f, *v);
+      if (!value.empty()) out << KeyText(name) << " = " << value << '\n';
+    }
   }
 }
 
@@ -132,9 +199,24 @@ std::string RunFileText(TSession& session, const RunFileWriteOptions& o) {
   auto wanted = [&o](const std::string& key) {
     return o.tables.empty() || std::find(o.tables.begin(), o.tables.end(), key) != o.tables.end();
   };
+  // A layered target: the first layer's dialogs in [eos], [thermal] and
+  // [init], the others in [[layer]] elements after [init].
+  const auto& layers = session.LayerSettings();
+  const bool layered = !session.Ctx.Layers.empty() && layers.size() == session.Ctx.Layers.size();
   for (const RunTable& t : session.Tables()) {
-    if (t.Repeated || !t.Model || !wanted(t.Key)) continue;
+    if (t.Key == "layer" && layered && wanted("init")) {
+      WriteLayers(out, session, o.tables);
+      continue;
+    }
+    if (t.Repeated || t.SubTableOnly || !t.Model || !wanted(t.Key)) continue;
     if (t.InUse && !t.InUse()) continue;
+    if (layered && (t.Key == "eos" || t.Key == "thermal" || t.Key == "init")) {
+      const TLayerSettings& first = layers.front();
+      const FieldSnapshot& snap =
+          t.Key == "eos" ? first.Eos : (t.Key == "thermal" ? first.Thermal : first.Init);
+      WriteTable(out, session, t.Key, *t.Model, &snap, t.Key == "eos" ? first.EOSType : -1);
+      continue;
+    }
     if (t.Key == "format") {
       // The dialog shows the format of the table when it opens; its own fields
       // may still hold a cancelled edit.

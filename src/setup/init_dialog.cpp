@@ -7,7 +7,10 @@
 #include "core/heat_source.h"
 #include "format/num_string_format.h"
 #include "materials/eos/eos_params.h"
+#include "materials/electrons/thermal_dialog.h"
+#include "materials/eos/eos_select.h"
 #include "materials/eos/newton.h"
+#include "setup/layers_tab.h"
 
 namespace tessmar {
 
@@ -20,14 +23,16 @@ TInitional::TInitional(SimContext& ctx) : DialogModel("init", "Initional"), ctx_
   AddChoice("RadioGroup1", "Profile of", RadioGroup1, {"Press", "Temp", "&Energ"}, -1)
       .Help("which quantity the profile fields prescribe (\"&Energ\" only after reading a profile)")
       .OnExit([this] { UpdateProfileFields(); });
+  // The profile fields follow through the EOS at the density of the part
+  // they describe: the main material's, or the new layer's in add-layer mode.
   AddReal("Pini", "&Init", Pini, 0).Help("pressure of the flat part, GPa").OnExit([this] {
-    if (Rho0 != 0 && ctx_.EosTofP) {
-      Tini = ctx_.EosTofP(Pini, Rho0);
+    if (FlatDensity() != 0 && ctx_.EosTofP) {
+      Tini = ctx_.EosTofP(Pini, FlatDensity());
       T0 = Tini;
     }
   });
   AddReal("Tini", "&Init", Tini, 0).Help("temperature of the flat part, K").OnExit([this] {
-    if (Rho0 != 0 && Tini > 0 && ctx_.EosP) Pini = ctx_.EosP(Tini, Rho0);
+    if (FlatDensity() != 0 && Tini > 0 && ctx_.EosP) Pini = ctx_.EosP(Tini, FlatDensity());
     T0 = Tini;
     TeEdit = T0;
   });
@@ -44,16 +49,16 @@ TInitional::TInitional(SimContext& ctx) : DialogModel("init", "Initional"), ctx_
     if (Pgr == Pini) {
       Tgr = Tini;
       xf = Len;
-    } else if (Rho0 != 0 && ctx_.EosTofP) {
-      Tgr = ctx_.EosTofP(Pgr, Rho0);
+    } else if (FlatDensity() != 0 && ctx_.EosTofP) {
+      Tgr = ctx_.EosTofP(Pgr, FlatDensity());
     }
   });
   AddReal("Tgr", "&grouth to", Tgr, 0).Help("temperature reached at the end, K").OnExit([this] {
     if (Tgr == Tini) {
       Pgr = Pini;
       xf = Len;
-    } else if (Tgr > 0 && Rho0 != 0 && ctx_.EosP) {
-      Pgr = ctx_.EosP(Tgr, Rho0);
+    } else if (Tgr > 0 && FlatDensity() != 0 && ctx_.EosP) {
+      Pgr = ctx_.EosP(Tgr, FlatDensity());
     }
   });
   AddChoice("GrouthFunc", "Grouth &func", GrouthFunc,
@@ -125,6 +130,9 @@ TInitional::TInitional(SimContext& ctx) : DialogModel("init", "Initional"), ctx_
         Real n = x0Shift / Len * Dimension;
         if (DspcEdit == 1 && rho0l != 0 && Rho0 != 0) n *= rho0l / Rho0;
         xShiftDiv = static_cast<int>(std::lround(n));
+        // A layer's cell count sets the target's: the change rule runs (the
+        // length becomes that of whole cells).
+        if (AddLayerMode) xShiftDivChange();
       });
   AddCheck("CheckOut", "o&ut", CheckOut, false)
       .Help("the second material lies at the end instead of the start");
@@ -145,6 +153,15 @@ TInitional::TInitional(SimContext& ctx) : DialogModel("init", "Initional"), ctx_
       .Minimum(1)
       .Help(
           "integer divisor of the second material's EOS density (shown after a profile with one)");
+  AddInteger("RightDiv", "div", RightDiv, 0)
+      .Help("cells present when a layer is added (read only)")
+      .SetEnabled(false);
+  AddReal("xRightEdit", "x", xRightEdit, 0)
+      .Help("length present when a layer is added, x1 units (read only)")
+      .SetEnabled(false);
+  AddButton("AddLayerBtn", "&Add layer", [this] {
+    LastResult = OkHandler ? OkHandler(true) : OkBtnClick(true);
+  }).Help("build this layer and open the dialog again for the next one");
   // Shown only when they apply: the electron flux into the second material
   // and the density divisor.
   At("QegCheck").SetVisible(false);
@@ -206,9 +223,16 @@ void TInitional::DspcChange() {
   }
 }
 
-void TInitional::xShiftDivChange() {
+void TInitional::ShowSecondMaterialFields() {
   const bool show = xShiftDiv != 0 || AddLayerMode;
-  for (const char* name : {"rho0l", "x0Shift", "T0l", "P0l", "CheckOut"}) At(name).SetVisible(show);
+  for (const char* name : {"rho0l", "x0Shift", "T0l", "P0l", "CheckOut", "RightDiv", "xRightEdit"})
+    At(name).SetVisible(show);
+  // A new layer goes after the target's layers; the second material stays where it is.
+  if (AddLayerMode) At("CheckOut").SetVisible(false);
+}
+
+void TInitional::xShiftDivChange() {
+  ShowSecondMaterialFields();
   if (xShiftDiv == 0 && !AddLayerMode) return;
   if (Dimension != 0) {
     x0Shift = Len * xShiftDiv / Dimension;
@@ -223,6 +247,43 @@ void TInitional::xShiftDivChange() {
     Dimension = RightDiv + xShiftDiv;
     if (oldN != 0) Len = Len / oldN * Dimension;
   }
+}
+
+Real TInitional::FlatDensity() const {
+  return AddLayerMode && rho0l > 0 ? rho0l : Rho0;
+}
+
+void TInitional::EnterAddLayerMode() {
+  AddLayerMode = true;
+  NewInit = true;
+  const THydrStat* s = ctx_.State.get();
+  RightDiv = s ? s->CellCount() : Dimension;
+  const Real x1 = x1Edit != 0 ? x1Edit : 1;
+  xRightEdit = s ? (s->x[static_cast<std::size_t>(RightDiv)] - s->x[0]) / x1 : Len;
+  xShiftDiv = 0;
+  x0Shift = 0;
+  T0l = 0;
+  P0l = 0;
+  At("QegCheck").SetVisible(false);
+  At("Rho0div").SetVisible(false);
+  At("AddLayerBtn").SetVisible(true);
+  xShiftDivChange();
+}
+
+void TInitional::EnterMainMaterialMode() {
+  AddLayerMode = false;
+  ShowSecondMaterialFields();
+  // Layers are added to a new target only; re-evaluating a loaded one adds none.
+  At("AddLayerBtn").SetVisible(NewInit);
+}
+
+void TInitional::ThermParamAccepted() {
+  if (AddLayerMode && ctx_.ElRho0 > 0) At("rho0l").Set(ctx_.ElRho0);
+}
+
+void TInitional::PickMaterial(int k, Real rho) {
+  SelectMaterial(k);
+  if (AddLayerMode && rho > 0) At("rho0l").Set(rho);
 }
 
 void TInitional::SetP0l() {
@@ -342,6 +403,12 @@ bool TInitional::Check() {
       return fail("MoveType");
     }
   }
+  // A layer needs cells and a density; its material is the one in the slots.
+  if (AddLayerMode) {
+    if (xShiftDiv <= 0) return fail("xShiftDiv");
+    if (!(rho0l > 0)) return fail("rho0l");
+    if (!ctx_.State || RightDiv != ctx_.State->CellCount()) return fail("RightDiv");
+  }
   if (!AddLayerMode && xShiftDiv != 0 && (rho0l == 0 || ctx_.EosEl.Empty())) {
     if (!ctx_.EosEl.Empty()) return fail("rho0l");
     SetP0l();
@@ -352,6 +419,7 @@ bool TInitional::Check() {
 
 BuildResult TInitional::OkBtnClick(bool addLayer) {
   SetFocus("");
+  if (!NewInit) addLayer = false;  // a loaded state is re-evaluated, not extended
   if (!Check()) return BuildResult::kFocus;
   try {
     if (NewInit)
@@ -431,13 +499,13 @@ void TInitional::SetUpSource() {
       SetupSource(c, 0, 0, narrow ? c.rho0l / c.rho0 : 0);
     } else {
       c.QextX0 = x0Shift * x1Edit;
-      SetupSource(c, RightDiv, xShiftDiv, c.Dspc == 1 && Rho0 != 0 ? rho0l / Rho0 : 1);
+      SetupSource(c, NewLayerFirst, xShiftDiv, c.Dspc == 1 && Rho0 != 0 ? rho0l / Rho0 : 1);
     }
     return;
   }
   if (c.QextCell.empty()) return;
   if (AddLayerMode) {
-    SetupSource(c, RightDiv, xShiftDiv, 0);
+    SetupSource(c, NewLayerFirst, xShiftDiv, 0);
   } else {
     // The check was cleared for a new target: its source is switched off,
     // rather than integrated anew over the new mesh.
@@ -451,7 +519,8 @@ void TInitional::Build(bool addLayer) {
   const int N = Dimension;
   const Real x1 = x1Edit;
   const SolverClass cls = ChosenClass();
-  const bool resized = !c.State || c.State->CellCount() != N;
+  const int oldN = c.State ? c.State->CellCount() : 0;
+  const bool resized = !c.State || oldN != N;
   Real hg = 0;
 
   if (!AddLayerMode) {
@@ -476,8 +545,12 @@ void TInitional::Build(bool addLayer) {
     if (!c.AddQeg) QegCheck = false;
     if (c.ShiftDiv != 0 && c.rho0l == 0) c.rho0l = rho0l;
   } else {
+    // A material picked in the layers window fills the new cells.
+    if (LayersTab)
+      if (const int k = LayersTab->PickedMaterial(); k >= 0) SelectMaterial(k);
     c.L += x0Shift * x1;
-    // The new layer's cells are placed from h0, which sizing must not change.
+    // Resizing would take h0 from the new length; the new layer's cells keep
+    // the mass dm = h0*rho0 of the others.
     const Real h0 = c.h0;
     CreateOrResizeAll(c, c.State ? c.State->Class() : cls, N);
     c.h0 = h0;
@@ -492,30 +565,115 @@ void TInitional::Build(bool addLayer) {
   bool rebuild = resized || addLayer || AddLayerMode;
   if (!rebuild)
     rebuild = c.Port().Ask("Continue current?", {Button::Yes, Button::No}) == Button::No;
-  if (rebuild) {
-    const int u0 = AddLayerMode ? RightDiv : 0;
-    hg = AddLayerMode ? (rho0l != 0 ? c.dm / rho0l : c.h0) : (c.rho0l != 0 ? c.dm / c.rho0l : c.h0);
-    PlaceNodes(u0, hg);
-    for (int i = u0; i <= N; ++i) s.v[static_cast<std::size_t>(i)] = 0;
-    if (!AddLayerMode && c.ShiftDiv != 0) FillSecondMaterial();
-    const int first = AddLayerMode ? RightDiv : std::max(c.ShiftDiv, 0);
-    const int K = std::min(c.ShiftDiv, 0) + N - 1;
-    int flatEnd = 0;
-    if (!AddLayerMode) {
-      flatEnd = static_cast<int>(std::floor(N * (xf - c.h0 / (2 * x1)) / Len));
-      flatEnd = std::min(std::max(flatEnd, c.ShiftDiv), K);
-    } else {
-      flatEnd =
-          (x0Shift != 0 ? static_cast<int>(std::floor(xShiftDiv * (xf - hg / (2 * x1)) / x0Shift))
-                        : 0) +
-          first;
-      flatEnd = std::min(flatEnd, K);
-    }
-    FillMain(first, flatEnd, K);
-    FillTwoTemperature(first, K);
-    c.Time = 0;
+  if (!rebuild) return;  // the present arrays, and the layers they hold, stay
+
+  if (!AddLayerMode) {
+    // A new target: the layers and materials of the previous one are gone.
+    c.Layers.clear();
+    c.Materials.clear();
+    if (LayersTab) LayersTab->Reset(Qext && SourceFormula ? SourceFormula() : std::string());
   }
+  // In add-layer mode the new cells follow the main material: before a second
+  // material at the end of the target, else after the RightDiv cells.
+  const int secondAtEnd = AddLayerMode && c.ShiftDiv < 0 ? -c.ShiftDiv : 0;
+  const int first = AddLayerMode ? RightDiv - secondAtEnd : std::max(c.ShiftDiv, 0);
+  const int u0 = AddLayerMode ? first : 0;
+  hg = AddLayerMode ? c.dm / rho0l : (c.rho0l != 0 ? c.dm / c.rho0l : c.h0);
+  if (secondAtEnd > 0) {
+    MoveSecondMaterialUp(first, xShiftDiv, oldN);
+    PlaceLayerBeforeSecondMaterial(first, xShiftDiv, hg);
+  } else {
+    PlaceNodes(u0, hg);
+  }
+  for (int i = u0; i <= N - secondAtEnd; ++i) s.v[static_cast<std::size_t>(i)] = 0;
+  if (!AddLayerMode && c.ShiftDiv != 0) FillSecondMaterial();
+  const int K = std::min(c.ShiftDiv, 0) + N - 1;
+  int flatEnd = 0;
+  if (!AddLayerMode) {
+    flatEnd = static_cast<int>(std::floor(N * (xf - c.h0 / (2 * x1)) / Len));
+    flatEnd = std::min(std::max(flatEnd, c.ShiftDiv), K);
+  } else {
+    flatEnd =
+        (x0Shift != 0 ? static_cast<int>(std::floor(xShiftDiv * (xf - hg / (2 * x1)) / x0Shift))
+                      : 0) +
+        first;
+    flatEnd = std::min(flatEnd, K);
+  }
+  FillMain(first, flatEnd, K);
+  FillTwoTemperature(first, K);
+  c.Time = 0;
+  if (AddLayerMode) NewLayerFirst = first;
   AppendLayer(addLayer);
+  // The source of the built cells (QextCell) is set up after the build; in
+  // add-layer mode the new cells are NewLayerFirst .. NewLayerFirst+xShiftDiv-1.
+}
+
+// A layer added in front of a second material at the end of the target: the
+// second material's cells move up by the new cell count, carrying every
+// per-cell value (its state and its source integrals) with them.
+void TInitional::MoveSecondMaterialUp(int first, int count, int oldN) {
+  SimContext& c = ctx_;
+  THydrStat& s = *c.State;
+  const int glass = oldN - first;  // cells of the second material
+  auto moveCells = [&](std::vector<Real>& a) {
+    if (static_cast<int>(a.size()) < first + count + glass) return;
+    for (int k = glass - 1; k >= 0; --k)
+      a[static_cast<std::size_t>(first + count + k)] = a[static_cast<std::size_t>(first + k)];
+  };
+  for (int k = glass; k >= 0; --k) {  // nodes first..oldN
+    const auto from = static_cast<std::size_t>(first + k);
+    const auto to = static_cast<std::size_t>(first + count + k);
+    s.x[to] = s.x[from];
+    s.v[to] = s.v[from];
+  }
+  moveCells(s.P);
+  moveCells(s.T);
+  moveCells(s.E);
+  if (auto* th = dynamic_cast<TThermState*>(&s)) {
+    moveCells(th->Te);
+    moveCells(th->Ei);
+    moveCells(th->Ee);
+  }
+  if (auto* h2 = dynamic_cast<THydro2T*>(&s)) {
+    moveCells(h2->Pe);
+    moveCells(h2->Pi);
+  }
+  if (auto* el = dynamic_cast<THydro2Telast*>(&s)) {
+    moveCells(el->Sxx);
+    moveCells(el->RefStrain);
+  }
+  if (auto* nm = dynamic_cast<TNoMet*>(&s)) moveCells(nm->Z);
+  for (std::vector<Real>* a : {&c.QextCell, &c.Tneg}) {
+    if (static_cast<int>(a->size()) != oldN) continue;
+    a->resize(static_cast<std::size_t>(oldN + count), 0);
+    moveCells(*a);
+    for (int i = first; i < first + count; ++i) (*a)[static_cast<std::size_t>(i)] = 0;
+  }
+}
+
+// Nodes of a layer of `count` cells placed before a second material at the
+// end (whose cells MoveSecondMaterialUp has moved). Equal-mass plane: the
+// interface with the second material stays at its place (x = 0), the new
+// cells are hg wide, and the main material before them moves back by the
+// new layer's length. Other geometries: the nodes from `first` on are i*h0
+// again and the masses are built anew there, the new cells with the layer's
+// density and the second material's with its own.
+void TInitional::PlaceLayerBeforeSecondMaterial(int first, int count, Real hg) {
+  SimContext& c = ctx_;
+  THydrStat& s = *c.State;
+  const int N = Dimension;
+  auto x = [&s](int i) -> Real& { return s.x[static_cast<std::size_t>(i)]; };
+  if (c.Dspc == 1) {
+    // Node first still holds the interface, now also node first + count.
+    const Real shift = count * hg;
+    for (int i = 0; i <= first; ++i) x(i) -= shift;
+    for (int j = 1; j < count; ++j) x(first + j) = x(first) + j * hg;
+    return;
+  }
+  for (int i = first; i <= N; ++i) x(i) = i * c.h0;
+  const Real rhoMain = c.Layers.empty() ? Rho0 : c.Layers.back().Rho0;
+  BuildMassArrays(c, N, first, 0, c.h0, rhoMain, rho0l);
+  BuildMassArrays(c, N, first + count, 0, c.h0, rho0l, c.rho0l);
 }
 
 void TInitional::PlaceNodes(int u0, Real hg) {
@@ -778,12 +936,20 @@ void TInitional::AppendLayer(bool addLayer) {
   const bool wanted =
       (addLayer || !c.Layers.empty()) || static_cast<int>(c.Layers.size()) < FileLayerCount;
   if (!wanted) return;
+  // The layer's material: one picked in the layers window, a new record of
+  // the material in the slots, or (the electron dialog disabled while a
+  // file's layers are rebuilt) the one the window's spinner names.
+  const int picked = AddLayerMode && LayersTab ? LayersTab->PickedMaterial() : -1;
   int material = 0;
-  if (ThermParamEnabled) {
+  bool newMaterial = false;
+  if (picked >= 0) {
+    material = picked;
+  } else if (ThermParamEnabled) {
     c.Materials.push_back(CurrentMaterial());
     material = static_cast<int>(c.Materials.size()) - 1;
+    newMaterial = true;
   } else {
-    material = LayersEOSnum - 1;
+    material = (LayersTab ? LayersTab->EOSnum : 1) - 1;
   }
   LayerRecord rec;
   rec.Material = material;
@@ -800,6 +966,86 @@ void TInitional::AppendLayer(bool addLayer) {
   }
   rec.Padh = PadhEdit;
   c.Layers.push_back(rec);
+  WriteLayersWindow(newMaterial, addLayer);
+  if (LayerAppended) LayerAppended(static_cast<int>(c.Layers.size()) - 1, newMaterial);
+}
+
+namespace {
+
+// The electron model of the material in the slots, as the layers table
+// names it: the page, and the material chosen on it.
+std::string ElectronText(const SimContext& c) {
+  if (c.ElPage < 0 || c.ElEe.Empty()) return "-";
+  std::string text = c.ElPage < el_page::kCount
+                         ? StripAmpersands(kElPageCaptions[static_cast<std::size_t>(c.ElPage)])
+                         : std::to_string(c.ElPage);
+  const std::string name = StripAmpersands(c.ElMaterialName);
+  if (!name.empty() && name != "==" && name != "Any") text += " " + name;
+  return text;
+}
+
+std::string EosTypeText(int type) {
+  if (type < 0 || type >= eq_type::kCount) return "-";
+  return StripAmpersands(kEqTypeCaptions[static_cast<std::size_t>(type)]);
+}
+
+}  // namespace
+
+// The rows of the layers window: the material row of a new material (and of
+// the second material with the first layer), and the layer list, written
+// anew from the layer records because a layer added before a second
+// material at the end moves the layers before it.
+void TInitional::WriteLayersWindow(bool newMaterial, bool addLayer) {
+  if (!LayersTab) return;
+  SimContext& c = ctx_;
+  TLayersTabForm& tab = *LayersTab;
+  const THydrStat& s = *c.State;
+  const int N = s.CellCount();
+  const Real x1 = x1Edit != 0 ? x1Edit : 1;
+  auto x = [&s](int i) { return s.x[static_cast<std::size_t>(i)]; };
+  if (c.Layers.size() == 1 && c.ShiftDiv != 0) {
+    std::string label = EosLabel ? EosLabel(true) : std::string();
+    if (label.empty()) label = EosTypeText(c.EOSTypel);
+    const Real kappa = c.IonKappal ? c.IonKappal(T0l, c.rho0l) : 0;
+    label += "   kappa " + tab.Format.ToText(kappa);
+    if (c.AddQeg) label += " Qeg";
+    tab.SetSecondMaterialRow(label, c.rho0l);
+  }
+  if (newMaterial) {
+    const MaterialRecord& m = c.Materials.back();
+    TLayersMaterialRow row;
+    row.ElEOS = ElectronText(c);
+    row.IEOS = EosLabel ? EosLabel(false) : std::string();
+    if (row.IEOS.empty()) row.IEOS = EosTypeText(c.EOSType);
+    row.Rho0 = c.Layers.back().Rho0;
+    row.RhoC = m.ElRhoMd;
+    row.TeC = m.TeC;
+    row.VeC = m.VeC;
+    row.G = CheckElast ? m.ShearG : 0;
+    tab.AddMaterialRow(row);
+  }
+  tab.LayersTable.ClearRows();
+  for (std::size_t k = 0; k < c.Layers.size(); ++k) {
+    const LayerRecord& L = c.Layers[k];
+    const int a = std::clamp(L.FirstCell, 0, N);
+    const int b = std::clamp(L.FirstCell + L.CellCount, 0, N);
+    TLayersLayerRow row;
+    row.Number = static_cast<int>(k) + 1;
+    row.Material = L.Material + 1;
+    row.FirstCell = L.FirstCell;
+    row.x0 = x(a) / x1;
+    row.Length = (x(b) - x(a)) / x1;
+    row.Div = L.CellCount;
+    row.Rho0 = L.Rho0;
+    row.Padh = L.Padh;
+    tab.AddLayerRow(row);
+  }
+  if (c.ShiftDiv < 0)
+    tab.AddSecondMaterialOutRow(-c.ShiftDiv, (x(N) - x(N + c.ShiftDiv)) / x1, c.rho0l);
+  if (addLayer)
+    tab.PrepareNewRow();
+  else
+    tab.DropNewRows();
 }
 
 void TInitional::SelectMaterial(int k) {

@@ -23,6 +23,8 @@
 
 namespace tessmar {
 
+class TLayersTabForm;
+
 // Items of the choice fields.
 enum ProfileQuantity { kPress = 0, kTemp = 1, kEnerg = 2 };
 enum GrowthShape { kStep = 0, kLinear, kPoly, kExp, kGauss, kExp15 };
@@ -92,14 +94,24 @@ class TInitional : public DialogModel {
   bool FromFile = false;      // follows the reading of a profile (x in x1, v in UnitScale)
   bool AddLayerMode = false;  // the target has layers: append a new material after RightDiv
   bool ThermParamEnabled = true;
-  int RightDiv = 0;            // cells present when a layer is added
-  Real xRightEdit = 0;         // their length, x1
+  int RightDiv = 0;            // cells present when a layer is added (read-only field)
+  Real xRightEdit = 0;         // their length, x1 (read-only field)
   bool FileHadEnergy = false;  // the last profile read carried an energy column
   bool FileHadTemp = true;     // ... and a temperature column
   int FileLayerCount = 0;      // layers read from the last profile's side file
   int FileLastLayerFirst = 0;  // first cell of the last layer read from it
-  int LayersEOSnum = 1;        // the layers window's EOSnum spinner
   std::vector<Real> FileRho;   // cell densities of the last profile read (moving mesh)
+
+  // What the last "&Add layer" press ended with.
+  BuildResult LastResult = BuildResult::kAccepted;
+  // First cell of the layer the last add-layer build appended (before a second
+  // material at the end of the target, else RightDiv); its cell count is
+  // xShiftDiv. The source set-up of the new cells covers this range.
+  int NewLayerFirst = 0;
+
+  // The layers window the builder writes its rows into, and whose EOSnum
+  // picks an existing material for a new layer; may stay null.
+  TLayersTabForm* LayersTab = nullptr;
 
   // --- Hooks to the dialogs and windows this one reaches; each may stay empty ---
   // The EOS dialog of the main (false) or left (true) material; true on OK.
@@ -119,9 +131,34 @@ class TInitional : public DialogModel {
   // Cancel: the check stays only while a source is defined.
   TQextDialog* QextDialog = nullptr;
   std::function<QextDialogResult()> OpenQextDialog;
+  // The EOS dialog's description of the main (false) or left (true) material,
+  // for the layers table. Empty: the caption of the EOS type.
+  std::function<std::string(bool left)> EosLabel;
+  // The source formula heading the layers table's source column (with Q
+  // external). Empty: no such column.
+  std::function<std::string()> SourceFormula;
+  // "&Add layer" as the main window runs it (Init/Shift around the build).
+  // Empty: OkBtnClick(true) alone.
+  std::function<BuildResult(bool addLayer)> OkHandler;
+  // After a layer was recorded: its index in ctx.Layers and whether it brought
+  // a new material record. Empty: nothing.
+  std::function<void(int layer, bool newMaterial)> LayerAppended;
 
   // The OK handler (also "&Add layer" when addLayer is true).
   BuildResult OkBtnClick(bool addLayer = false);
+  // Add-layer mode for the next layer of a layered target: the cells and the
+  // length present become RightDiv and xRightEdit, the new layer's cell
+  // count and length start at 0, the second-material position is fixed.
+  void EnterAddLayerMode();
+  // Main-material mode again (a new target): the second-material fields as
+  // xShiftDiv shows them.
+  void EnterMainMaterialMode();
+  // The electron thermal dialog was accepted from this dialog: in add-layer
+  // mode the layer's density takes the electron model's reference density.
+  void ThermParamAccepted();
+  // The layers window picked material k (from 0) for the new layer: install
+  // it and take its density.
+  void PickMaterial(int k, Real rho);
   // Restore the material configuration of Materials[k].
   void SelectMaterial(int k);
   // Record the current material configuration as a new material.
@@ -143,6 +180,7 @@ class TInitional : public DialogModel {
   void UpdateProfileFields();
   void DspcChange();
   void xShiftDivChange();
+  void ShowSecondMaterialFields();
   void SetP0l();
   void UseIonEosForGlass();
   void FixTeClick();
@@ -150,15 +188,20 @@ class TInitional : public DialogModel {
   void ShowQextLabels(bool show);
   void SetUpSource();
 
+  // Density of the flat part: the new layer's in add-layer mode.
+  [[nodiscard]] Real FlatDensity() const;
   bool Check();
   void Build(bool addLayer);
   void ReEvaluate(bool fromOk);
   void PlaceNodes(int u0, Real hg);
+  void MoveSecondMaterialUp(int first, int count, int oldN);
+  void PlaceLayerBeforeSecondMaterial(int first, int count, Real hg);
   void RefineCoordinatesFromDensities();
   void FillSecondMaterial();
   void FillMain(int s, int flatEnd, int K);
   void FillTwoTemperature(int s, int K);
   void AppendLayer(bool addLayer);
+  void WriteLayersWindow(bool newMaterial, bool addLayer);
 
   SimContext& ctx_;
 };

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -24,12 +25,14 @@
 #include <sstream>
 
 #include "app/dialog_form.h"
+#include "app/layers_window.h"
 #include "app/main_window.h"
 #include "app/print.h"
 #include "app/qt_question_port.h"
 #include "app/real_edit_widget.h"
 #include "app/table_model.h"
 #include "cli/run_command.h"
+#include "core/hydr_stat.h"
 #include "materials/eos/eos_dialog.h"
 #include "run/session.h"
 #include "run/visc_dialog.h"
@@ -303,6 +306,142 @@ struct PdfPrinter {
     return f.open(QIODevice::ReadOnly) && f.read(5) == "%PDF-" && f.size() > 1000;
   }
 };
+
+// A two-layer target entered by clicking: the first layer's fields and
+// "&Add layer"; the dialog comes back in add-layer mode, where "El. Thermal
+// Parameters" chooses the second layer's electrons and OK builds it; the
+// layers table is shown for "Save(print) Layers table?" and printed.
+struct TwoLayers {
+  QTemporaryDir dir;
+  Answers answers;
+  std::map<std::string, Filler> fillers;
+  MainWindow w;
+  int initForms = 0;
+  bool secondTitled = false;
+  bool statEqInSecond = true;
+  TwoLayers() {
+    answers.table = {{"Save(print) settings?", Button::No},
+                     {"Shift graph x0 to right (L0)?", Button::No},
+                     {"Save(print) Layers table?", Button::No}};
+    answers.Install(w.Port());
+    fillers["eos"] = [](DialogForm& f) { Type(f, {{"EqType", "Ideal gas of:"}, {"Metal", "Al"}}); };
+    fillers["thermal"] = [this](DialogForm& f) {
+      if (w.Session().Init().AddLayerMode) {
+        Type(f, {{"Page", "Simple metall"}, {"Metalls", "Al"}});
+        f.findChild<QPushButton*>("OkBtn")->click();
+      } else {
+        Type(f, {{"Page", "Constant"},
+                 {"rho0Edit", "2.7"},
+                 {"ceEdit", "1e-4"},
+                 {"kEdit", "2"},
+                 {"aEdit", "1000"}});
+        f.findChild<QPushButton*>("OkBitBtn2")->click();
+      }
+    };
+    fillers["init"] = [this](DialogForm& f) {
+      ++initForms;
+      if (!w.Session().Init().AddLayerMode) {
+        Type(f, {{"Len", "50"},
+                 {"x1Edit", "1e-7"},
+                 {"Dimension", "10"},
+                 {"Rho0", "2.7"},
+                 {"RadioGroup1", "Temp"},
+                 {"Tini", "300"},
+                 {"xf", "50"},
+                 {"MoveType", "v0 = 0"},
+                 {"InitProfile", "Ti, (Te = T0)"},
+                 {"TeEdit", "3000"},
+                 {"PadhEdit", "1"}});
+        f.findChild<QPushButton*>("AddLayerBtn")->click();
+        return;
+      }
+      secondTitled = f.windowTitle().endsWith("(add layer)");
+      statEqInSecond = f.FindButton("&EqvOfState") != nullptr;
+      f.FindButton("El. Ther&mal Parameters")->click();
+      Type(f, {{"rho0l", "5.4"}, {"xShiftDiv", "5"}, {"T0l", "300"}, {"TeEdit", "300"}});
+    };
+    fillers["save"] = [](DialogForm& f) { f.reject(); };
+    ScriptDialogs(w, fillers);
+    w.show();
+  }
+  void Build() {
+    EXPECT_TRUE(w.ThermalDialog());
+    EXPECT_TRUE(w.EosDialog(false));
+    w.InitShiftClick();
+  }
+  std::string Out(const char* sub) const { return dir.filePath(sub).toStdString(); }
+};
+
+TEST(MainWindow, TwoLayerTargetByClicking) {
+  TwoLayers t;
+  QTemporaryDir pdfDir;
+  PdfPrinter pdf(pdfDir.filePath("layers.pdf"));
+  t.answers.table["Save(print) Layers table?"] = Button::Yes;
+  t.Build();
+  TSession& s = t.w.Session();
+  EXPECT_EQ(t.initForms, 2);
+  EXPECT_TRUE(t.secondTitled);
+  EXPECT_FALSE(t.statEqInSecond) << "no EOS button of the main material when adding a layer";
+  ASSERT_TRUE(s.Ctx.State);
+  EXPECT_EQ(s.Ctx.State->CellCount(), 15);
+  ASSERT_EQ(s.Ctx.Layers.size(), 2u);
+  EXPECT_EQ(s.Ctx.Layers[1].FirstCell, 10);
+  EXPECT_EQ(s.Ctx.Layers[1].Rho0, 5.4L);
+  ASSERT_EQ(s.Ctx.Materials.size(), 2u);
+  EXPECT_EQ(s.Ctx.Materials[0].ElPage, 0);
+  EXPECT_EQ(s.Ctx.Materials[1].ElPage, 1);
+  EXPECT_NEAR(static_cast<double>(s.Ctx.State->Density(12)), 5.4, 1e-12);
+  EXPECT_EQ(t.w.TableModel()->rowCount(), 15 + (s.Form.Data.HasBoundaryRow ? 1 : 0));
+  // The layers table was shown for the question, printed, and hidden again.
+  EXPECT_TRUE(t.answers.WasAsked("Save(print) Layers table?"));
+  EXPECT_FALSE(t.answers.WasAsked("Hide \"New\""));
+  EXPECT_TRUE(pdf.Printed());
+  LayersWindow* lw = t.w.Layers();
+  ASSERT_NE(lw, nullptr);
+  EXPECT_FALSE(lw->isVisible());
+  t.w.LayersClick();
+  EXPECT_TRUE(lw->isVisible());
+  EXPECT_EQ(lw->EosGrid()->rowCount(), 2);
+  EXPECT_EQ(lw->LayerGrid()->rowCount(), 2);
+  EXPECT_EQ(lw->EosGrid()->item(1, 1)->text(), "Simple metall Al");
+  EXPECT_EQ(lw->LayerGrid()->horizontalHeaderItem(7)->text(), "dM[nm*g/cm3]");
+  EXPECT_EQ(lw->LayerGrid()->item(1, 2)->text(), "10");
+}
+
+TEST(MainWindow, LayeredRunFileSavedFromTheWindowReplaysToTheSameProfile) {
+  TwoLayers t;
+  t.Build();
+  ASSERT_EQ(t.w.Session().Ctx.Layers.size(), 2u);
+  t.w.RunFields().Enter("dt1", "1e-12");
+  t.w.RunFields().Enter("EndTime", "2e-12");
+  const std::string runFile = t.Out("layers.toml");
+  ASSERT_TRUE(t.w.SaveRunFile(runFile));
+  const std::string text = ReadAll(runFile);
+  EXPECT_NE(text.find("[[layer]]"), std::string::npos) << text;
+  t.w.Session().SetSaveDir(t.Out("gui"));
+  fs::create_directories(t.Out("gui"));
+  t.w.CalculateClick();
+
+  std::ostringstream log;
+  cli::RunOptions o;
+  o.file = runFile;
+  o.outDir = t.Out("batch");
+  o.quiet = true;
+  ASSERT_EQ(cli::RunCommand(o, log), 0) << log.str() << text;
+  const auto gui = DataFiles(t.Out("gui")), batch = DataFiles(t.Out("batch"));
+  ASSERT_EQ(gui.size(), 2u);
+  ASSERT_EQ(batch.size(), gui.size());
+  for (std::size_t i = 0; i < gui.size(); ++i) {
+    EXPECT_EQ(gui[i].filename(), batch[i].filename());
+    EXPECT_EQ(ReadAll(gui[i]), ReadAll(batch[i])) << gui[i];
+    // The side files list the same layers.
+    fs::path side = gui[i], sideBatch = batch[i];
+    side.replace_extension(".TXT");
+    sideBatch.replace_extension(".TXT");
+    EXPECT_EQ(ReadAll(side), ReadAll(sideBatch)) << side;
+    EXPECT_NE(ReadAll(side).find("L2 Simple metall Al: "), std::string::npos) << ReadAll(side);
+  }
+}
 
 TEST(Printing, DialogFormPrintsToPdfWithoutItsButtons) {
   QTemporaryDir dir;

@@ -77,5 +77,22 @@ TEST(RunCommand, InputTheSessionRefusesIsStatusTwoAndWritesNothing) {
   }
 }
 
+// A profile brings its own layers: a run file that describes layers is not
+// matched to them; the run stops before anything is read or written.
+TEST(RunCommand, LayeredTargetIsNotContinuedFromAProfile) {
+  Scratch s;
+  RunOptions o;
+  o.file = s.Write("run.toml", std::string(kTube) + "[[layer]]\nrho0l = 1\nxShiftDiv = 5\n");
+  o.from = s.Write("0000p050.DAT", "not read\n");
+  o.outDir = (s.dir / "out").string();
+  std::ostringstream log;
+  EXPECT_EQ(RunCommand(o, log), kExitBadInput) << log.str();
+  EXPECT_NE(log.str().find("run.toml:36: [layer 1]: a layered target cannot be continued with "
+                           "--from"),
+            std::string::npos)
+      << log.str();
+  EXPECT_FALSE(fs::exists(s.dir / "out"));
+}
+
 }  // namespace
 }  // namespace tessmar::cli

@@ -282,19 +282,25 @@ TEST(HistoryFiles, GoldenHeaderLegendAndTwoRows) {
   TMainForm& f = t.fx.f;
   const std::string dir = FreshDir("golden");
   f.HistoryFile = dir + "Surf.dat";
+  // The table evaluates each layer with its own material; a history row
+  // judges the outer cells with the last layer's, once.
+  std::vector<int> byRows;
   f.TotalTime = 1e-12L;
   RefreshTable(f);
+  t.selected.clear();
   AppendHistoryRow(f);
+  byRows.insert(byRows.end(), t.selected.begin(), t.selected.end());
   t.Expand();
   f.TotalTime = 2e-12L;
   RefreshTable(f);
+  t.selected.clear();
   AppendHistoryRow(f);
+  byRows.insert(byRows.end(), t.selected.begin(), t.selected.end());
   const std::string surf = Slurp(dir + "Surf.dat");
   const std::string legend = Slurp(dir + "Surf.txt");
   EXPECT_EQ(surf, Slurp(DataDir() + "history/Surf.dat"));
   EXPECT_EQ(legend, Slurp(DataDir() + "history/Surf.txt"));
-  // the last layer's material judged the outer cells, once per row
-  EXPECT_EQ(t.selected, (std::vector<int>{1, 1}));
+  EXPECT_EQ(byRows, (std::vector<int>{1, 1}));
   // no temporary left behind
   int files = 0;
   for (const auto& e : fs::directory_iterator(dir)) {
