@@ -286,6 +286,49 @@ TEST(MainWindow, RunFileSavedFromTheWindowReplaysToTheSameProfile) {
   EXPECT_FALSE(again.answers.WasAsked("Save(print) settings?"));
 }
 
+TEST(MainWindow, TwoTemperatureFilmFromItsRunFileHeatsElectronsFirst) {
+  // The example film opened in the window and calculated for its first two
+  // picoseconds: the electrons take the pulse, the lattice follows, and every
+  // interval leaves its profile, picture and history row.
+  QTemporaryDir dir;
+  Answers answers;
+  MainWindow w;
+  answers.Install(w.Port());
+  std::map<std::string, Filler> fillers;
+  fillers["save"] = [](DialogForm& f) { f.reject(); };  // the end time asks for a directory
+  ScriptDialogs(w, fillers);
+  w.show();
+  ASSERT_TRUE(w.OpenRunFile(std::string(TESSMAR_EXAMPLES_DIR) + "/metal-film-2t.toml"))
+      << (answers.messages.empty() ? "" : answers.messages.front());
+  TSession& s = w.Session();
+  ASSERT_TRUE(s.Ctx.State);
+  EXPECT_EQ(s.Ctx.State->Class(), SolverClass::ThermState);
+  const std::string out = dir.filePath("film").toStdString();
+  fs::create_directories(out);
+  s.SetSaveDir(out);
+  w.RunFields().Enter("EndTmLV", "0.01");  // 1 ps, from -1 ps
+  w.CalculateClick();
+  EXPECT_NEAR(static_cast<double>(s.Ctx.Time), 1e-12, 1e-18);
+
+  ResultTableModel* m = w.TableModel();
+  int ti = -1, te = -1;
+  for (int c = 0; c < m->columnCount(); ++c) {
+    const std::string h = m->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString().toStdString();
+    if (h.find("Ti(") != std::string::npos) ti = c;
+    if (h.find("Te(") != std::string::npos) te = c;
+  }
+  ASSERT_GE(ti, 0);
+  ASSERT_GE(te, 0);
+  const int last = m->rowCount() - 1;
+  const double Ti = m->index(last, ti).data().toString().toDouble();
+  const double Te = m->index(last, te).data().toString().toDouble();
+  EXPECT_GT(Ti, 500) << "the lattice has been heated";
+  EXPECT_GT(Te, 2 * Ti) << "the electrons are still much hotter 1 ps after the peak";
+  EXPECT_EQ(DataFiles(out).size(), 2u);  // 0 ps and 1 ps
+  EXPECT_TRUE(fs::exists(fs::path(out) / "1ps.jpg"));
+  EXPECT_TRUE(fs::exists(fs::path(out) / "Surf.dat"));
+}
+
 // --- Printing ---
 
 struct PdfPrinter {
