@@ -59,7 +59,9 @@ TEosDialog::TEosDialog(SimContext& ctx) : DialogModel("eos", "Equation of state"
   AddCheck("kappaFnTCheck", "FnT", kappaFnTCheck, false).OnExit([this] { UpdateControls(); });
   AddReal("kMultT0Edit", "T0", kMultT0Edit, 300).Help("T0 of the factor T0/T, K");
   AddKappaFrame();
-  AddCheck("SpallBtn", "Sp&all", SpallBtn, false).OnExit([this] { SpallBtnClick(); });
+  AddCheck("SpallBtn", "Sp&all", SpallBtn, false)
+      .Help("spallation model of the material (not available yet: the toggle stays up)")
+      .OnExit([this] { SpallBtnClick(); });
   UpdateControls();
 }
 
@@ -122,6 +124,11 @@ void TEosDialog::NoElEOSClick() {
 
 void TEosDialog::SpallBtnClick() {
   if (!SpallBtn) return;
+  if (!OpenSpallDialog) {
+    ctx_.Port().Inform(kSpallNotAvailable, MessageKind::Warning);
+    SpallBtn = false;
+    return;
+  }
   if (AcceptEOS() != EosDialogResult::kOk) {
     SpallBtn = false;
     return;
@@ -232,6 +239,13 @@ void TEosDialog::InstallKappa() {
 EosDialogResult TEosDialog::AcceptEOS() {
   const int type = EqType;
   if (type < 0 || type >= eq_type::kCount) return Refuse("EqType");
+  if (SpallBtn && !left_ && !OpenSpallDialog) {
+    // Without the fracture model a material marked for spallation would run
+    // as if it could not break; say so instead.
+    ctx_.Port().Inform(kSpallNotAvailable, MessageKind::Warning);
+    SpallBtn = false;
+    return Refuse("SpallBtn");
+  }
 
   std::pair<std::string, std::string> desc = Description;
   int material = 0;

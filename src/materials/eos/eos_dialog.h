@@ -58,6 +58,10 @@ namespace tessmar {
 // though the selection without NoElEOS stands).
 enum class EosDialogResult { kOk, kKeepOpen, kNo };
 
+// The "Sp&all" toggle while the fracture model is missing.
+inline constexpr const char* kSpallNotAvailable =
+    "Sp&all: the spallation model is not available yet";
+
 // Molar masses of the metals of the "Metal:" group, g/mol: Al, Cu, Au.
 inline constexpr Real kIdealGasMetalMass[3] = {26.98L, 63.54L, 197.2L};
 

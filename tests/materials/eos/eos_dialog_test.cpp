@@ -523,10 +523,20 @@ TEST_F(EosDialogTest, UseIonThermoCondQuestion) {
 TEST_F(EosDialogTest, SpallationToggle) {
   Choose(0);
   dlg.At("gamma").Set(1.4L);
-  dlg.At("SpallBtn").Set(true);  // no spallation dialog: counts as cancelled
+  // Without the fracture model the toggle says so and stays up; an OK asked
+  // with it down (a run file's SpallBtn = true) is refused there.
+  dlg.At("SpallBtn").Set(true);
   EXPECT_FALSE(dlg.SpallBtn);
   EXPECT_FALSE(ctx.SpallOn);
-  EXPECT_EQ(ctx.EOSType, eq_type::kIdealGas);  // the OK action ran first
+  ASSERT_FALSE(port.records.empty());
+  EXPECT_EQ(port.records.back().text, kSpallNotAvailable);
+  dlg.SpallBtn = true;
+  EXPECT_EQ(dlg.AcceptEOS(), EosDialogResult::kKeepOpen);
+  EXPECT_EQ(dlg.Focus(), "SpallBtn");
+  EXPECT_FALSE(dlg.SpallBtn);
+  EXPECT_FALSE(ctx.SpallOn);
+  ASSERT_EQ(dlg.AcceptEOS(), EosDialogResult::kOk);
+  EXPECT_EQ(ctx.EOSType, eq_type::kIdealGas);
 
   int opened = 0;
   dlg.OpenSpallDialog = [&] {
