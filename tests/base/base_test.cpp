@@ -1,9 +1,12 @@
-// Floating-point failure detection, function slots and the scripted question port.
+// Floating-point failure detection, function slots, the scripted question port
+// and the fast elementary functions.
 #include <gtest/gtest.h>
 
 #include <cfenv>
 #include <cmath>
+#include <limits>
 
+#include "base/fast_math.h"
 #include "base/fp_guard.h"
 #include "base/question_port.h"
 #include "base/slot.h"
@@ -114,6 +117,31 @@ TEST(QuestionPort, ButtonCaptionsParseBack) {
   EXPECT_EQ(ParseButton("yes_to_all"), Button::YesToAll);
   EXPECT_EQ(ParseButton("ok"), Button::Ok);
   EXPECT_FALSE(ParseButton("maybe").has_value());
+}
+
+}  // namespace
+}  // namespace tessmar
+
+namespace tessmar {
+namespace {
+
+TEST(FastMath, CubeRootKeepsTheExtendedPrecision) {
+  // Against cbrtl over many decades, both signs, and at the range's edges.
+  for (Real x : {Real{1}, Real{2}, Real{3}, Real{0.001L}, Real{27}, Real{2.7145187012789487L},
+                 Real{19.314144150481063L}, Real{1e-299L}, Real{7e299L}, Real{-8}, Real{-0.3L},
+                 Real{1e-320L}, Real{1e4000L}, Real{0}}) {
+    const Real want = std::cbrt(x);
+    // compared in extended precision (EXPECT_NEAR would go through double)
+    EXPECT_TRUE(std::fabs(Cbrt(x) - want) <= 2 * std::numeric_limits<Real>::epsilon() * std::fabs(want))
+        << static_cast<double>(x);
+  }
+  for (int k = -200; k <= 200; ++k) {
+    const Real x = std::pow(Real{1.37L}, k);
+    EXPECT_TRUE(std::fabs(Cbrt(x) - std::cbrt(x)) <=
+                2 * std::numeric_limits<Real>::epsilon() * std::cbrt(x))
+        << k;
+  }
+  EXPECT_TRUE(std::isnan(Cbrt(std::numeric_limits<Real>::quiet_NaN())));
 }
 
 }  // namespace

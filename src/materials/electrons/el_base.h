@@ -13,6 +13,7 @@
 
 #include <cmath>
 
+#include "base/fast_math.h"
 #include "base/real.h"
 
 namespace tessmar {
@@ -36,7 +37,7 @@ inline constexpr Real kKJtoErg = 1e10L;                          // erg per kJ
 
 // x^(2/3) through the cube root (cbrtl costs a fraction of powl).
 inline Real Pow23(Real x) {
-  const Real c = std::cbrt(x);
+  const Real c = Cbrt(x);
   return c * c;
 }
 

@@ -82,18 +82,30 @@ struct SimpleMetalModel {
   Real Ee(Real Te, Real rho) {
     const Real md = ctx->ElRhoMd;
     if (rho <= md) return 0;
-    const int before = std::fetestexcept(kFpFailureFlags);
+    // Temperatures whose square would overflow (and infinite or undefined
+    // ones) are a math error: 0, and no failure flag is raised on the way.
+    if (!(std::fabs(Te) < 1e1000L)) return 0;
+    const Real e = EeOf(Te, rho, md);
+    return std::isfinite(e) ? e : 0;
+  }
+  Real EeOf(Real Te, Real rho, Real md) {
     const Real G = gas.Gamma(rho23(rho - md));
     const Real m = G * Te;
     const Real c = gas.Ccl;
-    const Real e = (1 - md / rho) * Te * m * c / (std::sqrt(c * c + m * m) + c);
-    const int raised = std::fetestexcept(kFpFailureFlags) & ~before;
-    if (raised != 0 || !std::isfinite(e)) {
-      std::feclearexcept(raised);
-      return 0;
-    }
-    return e;
+    return (1 - md / rho) * Te * m * c / (std::sqrt(c * c + m * m) + c);
   }
+
+  // (rho/rho0)^(1/3) and 0.48 ln(rho/rho0) of the last density asked for.
+  void Compression(Real rho) {
+    const Real rho0 = ctx->ElRho0;
+    if (rho != rRho_ || rho0 != rRho0_) {
+      rRho_ = rho;
+      rRho0_ = rho0;
+      r13_ = Cbrt(rho / rho0);
+      lnr048_ = 0.48L * std::log(rho / rho0);
+    }
+  }
+  Real rRho_ = -1, rRho0_ = 0, r13_ = 0, lnr048_ = 0;
 
   // Electron-ion collision frequency of the lattice at the ion temperature:
   // proportional to Ti in the solid, the liquid fit above the melt, the
@@ -120,13 +132,13 @@ struct SimpleMetalModel {
     const Real ef = gas.EF(r23) * (0.4L * el::kKJtoErg);
     const Real vsq = std::sqrt(kT * kT + ef * ef) / el::kElectronMass;  // cm2/s2
     const Real nuPl = ceV * vsq / (kpl * Te * Te * std::sqrt(Te));
-    const Real r = rho / ctx->ElRho0;
-    const Real r13 = std::cbrt(r);
+    Compression(rho);
+    const Real r13 = r13_;
     const Real a = r13 / NuEi(Ti, rho);
     const Real nuEiWD = 1 / std::sqrt(1 / (nuPl * nuPl) + a * a);
     const Real TeV = Te * el::kKelvinToEV;
-    // nui * TeV^0.28 * r^0.48 with one exponential
-    const Real nuiTerm = nui * std::exp(0.28L * std::log(TeV) + 0.48L * std::log(r));
+    // nui * TeV^0.28 * r^0.48 with one exponential (the density's share kept)
+    const Real nuiTerm = nui * std::exp(0.28L * std::log(TeV) + lnr048_);
     const Real s = r13 * r13 / (nus * TeV * TeV) + 1 / nuiTerm;
     const Real b = kz / ((1 - kz) * nuPl);
     const Real nuEeWD = 1 / std::sqrt(b * b + s * s);

@@ -1,6 +1,9 @@
 #include "materials/eos/rose.h"
 
 #include <cmath>
+#include <memory>
+
+#include "base/fast_math.h"
 
 namespace tessmar {
 
@@ -15,25 +18,66 @@ void RoseParams::Derive() {
 }
 
 Real RoseColdE(const RoseParams& p, Real rho) {
-  const Real x = std::cbrt(p.Rho0 / rho) - 1;
+  const Real x = Cbrt(p.Rho0 / rho) - 1;
   const Real y = p.eta * x;
   return p.E0c * (1 + y + p.beta * y * y * y) * std::exp(-y);
 }
 
 Real RoseColdP(const RoseParams& p, Real rho) {
-  const Real x = std::cbrt(p.Rho0 / rho) - 1;
+  const Real x = Cbrt(p.Rho0 / rho) - 1;
   const Real y = p.eta * x;
   const Real x1 = x + 1;
   return -3 * p.B * x / (x1 * x1) * (1 + p.beta * y * (y - 3)) * std::exp(-y);
 }
 
+namespace {
+
+// The cold energy and pressure of the last density asked for. A cell's
+// energy, pressure and their inverses are evaluated at one density several
+// times in a row; the cube root and the exponential are then taken once. The
+// parameters are part of the key, so a new selection or a restored layer
+// material is never answered from another curve.
+class RoseColdCache {
+ public:
+  explicit RoseColdCache(const RoseParams& p) : p_(p) {}
+  Real E(Real rho) { return Update(rho).e; }
+  Real P(Real rho) { return Update(rho).p; }
+
+ private:
+  struct Cold {
+    Real rho = -1, rho0 = 0, B = 0, eta = 0, beta = 0;
+    Real e = 0, p = 0;
+  };
+  const Cold& Update(Real rho) {
+    Cold& c = last_;
+    if (rho == c.rho && p_.Rho0 == c.rho0 && p_.B == c.B && p_.eta == c.eta && p_.beta == c.beta &&
+        !std::isnan(c.e))
+      return c;
+    const Real x = Cbrt(p_.Rho0 / rho) - 1;
+    const Real y = p_.eta * x;
+    const Real ey = std::exp(-y);
+    const Real x1 = x + 1;
+    c = Cold{rho, p_.Rho0, p_.B, p_.eta, p_.beta,
+             p_.E0c * (1 + y + p_.beta * y * y * y) * ey,
+             -3 * p_.B * x / (x1 * x1) * (1 + p_.beta * y * (y - 3)) * ey};
+    return c;
+  }
+  const RoseParams& p_;
+  Cold last_;
+};
+
+}  // namespace
+
 EosModelFunctions RoseModel(const RoseParams& p) {
   EosModelFunctions m;
-  m.E = [&p](Real T, Real rho) { return RoseColdE(p, rho) + p.Cv * T; };
-  m.P = [&p](Real T, Real rho) { return RoseColdP(p, rho) + p.Gr * p.Cv * rho * T; };
+  auto cold = std::make_shared<RoseColdCache>(p);
+  m.E = [&p, cold](Real T, Real rho) { return cold->E(rho) + p.Cv * T; };
+  m.P = [&p, cold](Real T, Real rho) { return cold->P(rho) + p.Gr * p.Cv * rho * T; };
   m.Cv = [&p](Real, Real) { return p.Cv; };
-  m.TofE = [&p](Real E, Real rho) { return (E - RoseColdE(p, rho)) / p.Cv; };
-  m.TofP = [&p](Real P, Real rho) { return (P - RoseColdP(p, rho)) / (rho * p.Gr * p.Cv); };
+  m.TofE = [&p, cold](Real E, Real rho) { return (E - cold->E(rho)) / p.Cv; };
+  m.TofP = [&p, cold](Real P, Real rho) {
+    return (P - cold->P(rho)) / (rho * p.Gr * p.Cv);
+  };
   m.dPdT = [&p](Real, Real rho) { return p.Gr * p.Cv * rho; };
   return m;
 }
