@@ -18,14 +18,18 @@ namespace fs = std::filesystem;
 
 // The tables that choose the materials: applied before a profile is loaded,
 // so that the profile's values are evaluated with the run file's materials.
+// What a loaded profile needs before it is evaluated: the materials, and the
+// source that the initial-state dialog's "&Q external" refers to.
 bool IsMaterialTable(const std::string& name) {
-  return name == "eos" || name == "eos_left" || name == "thermal";
+  return name == "eos" || name == "eos_left" || name == "thermal" || name == "source" ||
+         name == "source_preheat";
 }
 
-bool HasKey(const RunFile& file, const std::string& table, const std::string& key) {
+// A key given on the command line with --set (not in the file itself).
+bool HasSetKey(const RunFile& file, const std::string& table, const std::string& key) {
   for (const RunTableEntry* t : file.Find(table))
     for (const auto& k : t->keys)
-      if (k.name == key) return true;
+      if (k.name == key && k.where.rfind("--set", 0) == 0) return true;
   return false;
 }
 
@@ -113,8 +117,10 @@ int RunCommand(const RunOptions& o, std::ostream& log) {
         return !IsMaterialTable(t.name) && t.name != "init";
       };
       ApplyRunFile(file, tables, apply);
-      // Without a time in [run] the run goes on from the time in the name.
-      if (!HasKey(file, "run", "TimeLV") && !HasKey(file, "run", "TotalTime")) {
+      // The run goes on from the time in the profile's name: the start time
+      // of [run] belongs to a run built from [init]. Only a time given with
+      // --set overrides it.
+      if (!HasSetKey(file, "run", "TimeLV") && !HasSetKey(file, "run", "TotalTime")) {
         const auto t =
             TimeFromProfileName(fs::path(o.from).stem().string(), session.Form.SaveOptions);
         if (!t)

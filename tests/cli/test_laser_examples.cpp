@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "cli/run_command.h"
 #include "core/hydr_stat.h"
 #include "core/sim_context.h"
 #include "run/session.h"
@@ -124,6 +125,45 @@ TEST(LaserExamples, BuriedAluminiumHeatsBeforeTheGoldSurface) {
   for (std::string line; std::getline(surf, line);) ++rows;
   EXPECT_EQ(rows, 2);  // 0 ps and 5 ps
   fs::remove_all(out);
+}
+
+TEST(LaserExamples, AContinuedFilmGoesOnFromTheProfilesTimeWithItsSource) {
+  // The run file starts at -1 ps and heats with [source]; --from a profile
+  // of 1 ps continues at 1 ps with the same source and ends where the
+  // uninterrupted run ends.
+  const fs::path dir = fs::temp_directory_path() / ("tessmar_from_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  std::ostringstream log;
+  RunOptions whole;
+  whole.file = std::string(TESSMAR_EXAMPLES_DIR) + "/metal-film-2t.toml";
+  whole.outDir = (dir / "whole").string();
+  whole.sets = {"run.EndTmLV=0.03", "init.Dimension=40"};
+  whole.quiet = true;
+  ASSERT_EQ(RunCommand(whole, log), 0) << log.str();
+  RunOptions cont = whole;
+  cont.outDir = (dir / "cont").string();
+  cont.from = (dir / "whole" / "1ps.DAT").string();
+  ASSERT_EQ(RunCommand(cont, log), 0) << log.str();
+  EXPECT_FALSE(fs::exists(dir / "cont" / "0ps.DAT")) << "the continued run starts at 1 ps";
+  ASSERT_TRUE(fs::exists(dir / "cont" / "3ps.DAT"));
+  auto column = [](const fs::path& p, int col) {
+    std::ifstream in(p);
+    std::vector<double> v;
+    std::string line;
+    std::getline(in, line);
+    while (std::getline(in, line)) {
+      std::istringstream row(line);
+      std::string cell;
+      for (int c = 0; c <= col && std::getline(row, cell, '\t'); ++c) {
+      }
+      v.push_back(std::stod(cell));
+    }
+    return v;
+  };
+  const auto a = column(dir / "whole" / "3ps.DAT", 2), b = column(dir / "cont" / "3ps.DAT", 2);
+  ASSERT_EQ(a.size(), b.size());
+  for (std::size_t i = 0; i < a.size(); ++i) EXPECT_NEAR(b[i], a[i], 1e-4 * a[i]) << "cell " << i;
+  fs::remove_all(dir);
 }
 
 }  // namespace
