@@ -1,0 +1,152 @@
+#include "materials/electrons/simple_metall.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <memory>
+
+#include "base/fast_math.h"
+#include "materials/eos/phase.h"
+
+namespace tessmar {
+
+namespace {
+
+// Solid mass fraction of a mixed lattice state, the weight of the solid
+// collision frequency: the model's solid fraction when it has one, else one
+// minus its liquid fraction, else (a mixture without fractions) an even mix.
+Real SolidFraction(const SimContext& ctx, Real Ti, Real rho) {
+  Real x = 0.5L;
+  if (ctx.EosSolFrac)
+    x = ctx.EosSolFrac(Ti, rho);
+  else if (ctx.EosLiqFrac)
+    x = 1 - ctx.EosLiqFrac(Ti, rho);
+  return std::clamp(x, Real(0), Real(1));
+}
+
+// The free-electron metal of the "Simple metall" page with the constants of the
+// OK that installed it. One model is shared by the slot functions of that OK,
+// so that the cached rho^(2/3) serves all of them at the same cell.
+struct SimpleMetalModel {
+  const SimContext* ctx = nullptr;
+  FreeElectronGas gas;
+  Real kpl = 0;  // plasma-frequency constant
+  Real nu0 = 0, nuT = 0, nuA = 0, nuB = 0, nuC = 0, nus = 0, nui = 0, kz = 0;
+  Real tLiqMin = 0;  // lowest temperature of the liquid fit, -2C/A
+  Real ki = 0, br = 0;
+  Rho23Cache rho23;
+
+  // Heat capacity 1/sqrt(1/(Te*gamma)^2 + 1/c_cl^2): the degenerate gas
+  // gamma*Te joined to the classical limit c_cl.
+  Real Ce(Real Te, Real r23) const {
+    const Real x = Te * gas.Gamma(r23);
+    const Real c = gas.Ccl;
+    return x * c / std::sqrt(x * x + c * c);
+  }
+
+  // Energy whose derivative is Ce: (sqrt(c_cl^2 + m^2) - c_cl)*c_cl/G with
+  // G = gamma(rho - rho_md), m = G*Te, scaled by the share (1 - rho_md/rho) of
+  // free electrons. The difference is written as m^2/(sqrt(c_cl^2 + m^2) + c_cl),
+  // which has no cancellation at small m and tends to G*Te^2/2. A math error
+  // gives 0 and leaves no failure flag behind.
+  Real Ee(Real Te, Real rho) {
+    const Real md = ctx->ElRhoMd;
+    if (rho <= md) return 0;
+    // Temperatures whose square would overflow (and infinite or undefined
+    // ones) are a math error: 0, and no failure flag is raised on the way.
+    if (!(std::fabs(Te) < 1e1000L)) return 0;
+    const Real e = EeOf(Te, rho, md);
+    return std::isfinite(e) ? e : 0;
+  }
+  Real EeOf(Real Te, Real rho, Real md) {
+    const Real G = gas.Gamma(rho23(rho - md));
+    const Real m = G * Te;
+    const Real c = gas.Ccl;
+    return (1 - md / rho) * Te * m * c / (std::sqrt(c * c + m * m) + c);
+  }
+
+  // (rho/rho0)^(1/3) and 0.48 ln(rho/rho0) of the last density asked for.
+  void Compression(Real rho) {
+    const Real rho0 = ctx->ElRho0;
+    if (rho != rRho_ || rho0 != rRho0_) {
+      rRho_ = rho;
+      rRho0_ = rho0;
+      r13_ = Cbrt(rho / rho0);
+      lnr048_ = 0.48L * std::log(rho / rho0);
+    }
+  }
+  Real rRho_ = -1, rRho0_ = 0, r13_ = 0, lnr048_ = 0;
+
+  // Electron-ion collision frequency of the lattice at the ion temperature:
+  // proportional to Ti in the solid, the liquid fit above the melt, the
+  // fraction-weighted mean in solid-liquid and solid-gas mixtures.
+  Real NuEi(Real Ti, Real rho) const {
+    const int k = std::abs(PhaseCode(*ctx, Ti, rho)) % 7;
+    const Real solid = Ti * nu0 / 933;
+    if (k == 0 || k == 1) return solid;
+    const Real tp = std::max(Ti, tLiqMin);
+    const Real liquid = nuT * tp / (tp * nuB + nuA + nuC / tp);
+    if (k == 2 || k == 6) {
+      const Real x = SolidFraction(*ctx, Ti, rho);
+      return x * solid + (1 - x) * liquid;
+    }
+    return liquid;
+  }
+
+  // kappa_e = c_eV * <v^2> / (nu_ei + nu_ee), each frequency limited by the
+  // plasma-frequency term.
+  Real Kappa(Real Ti, Real Te, Real rho) {
+    const Real r23 = rho23(rho);
+    const Real ceV = rho * Ce(Te, r23);  // kJ/K/cm3
+    const Real kT = el::kBoltzErg * Te;  // erg
+    const Real ef = gas.EF(r23) * (0.4L * el::kKJtoErg);
+    const Real vsq = std::sqrt(kT * kT + ef * ef) / el::kElectronMass;  // cm2/s2
+    const Real nuPl = ceV * vsq / (kpl * Te * Te * std::sqrt(Te));
+    Compression(rho);
+    const Real r13 = r13_;
+    const Real a = r13 / NuEi(Ti, rho);
+    const Real nuEiWD = 1 / std::sqrt(1 / (nuPl * nuPl) + a * a);
+    const Real TeV = Te * el::kKelvinToEV;
+    // nui * TeV^0.28 * r^0.48 with one exponential (the density's share kept)
+    const Real nuiTerm = nui * std::exp(0.28L * std::log(TeV) + lnr048_);
+    const Real s = r13 * r13 / (nus * TeV * TeV) + 1 / nuiTerm;
+    const Real b = kz / ((1 - kz) * nuPl);
+    const Real nuEeWD = 1 / std::sqrt(b * b + s * s);
+    return ceV * vsq / (nuEiWD + nuEeWD);
+  }
+
+  // Lattice conductivity (k_i/Ti) * (b_r*rho^(2/3) + Ti/Tat)^(7/2).
+  Real IonKappa(Real Ti, Real rho) { return ki / Ti * Pow72(br * rho23(rho) + Ti / el::kTat); }
+};
+
+}  // namespace
+
+void InstallSimpleMetall(SimContext& ctx, const SimpleMetallConstants& k) {
+  auto model = std::make_shared<SimpleMetalModel>();
+  model->ctx = &ctx;
+  model->gas = k.gas;
+  const Real kOverE2 = el::kBoltzErg / (el::kElectronCharge * el::kElectronCharge);
+  model->kpl = el::k16OverPi / k.Z * el::kBoltzKJ * kOverE2 * kOverE2 * 96499823607.83133L;
+  model->nu0 = k.nu0;
+  model->nuT = k.nuT;
+  model->nuA = k.nuA;
+  model->nuB = k.nuB;
+  model->nuC = k.nuC;
+  model->nus = k.nus;
+  model->nui = k.nui;
+  model->kz = k.kz;
+  model->tLiqMin = k.nuA != 0 ? -2 * k.nuC / k.nuA : -std::numeric_limits<Real>::infinity();
+  model->ki = k.ki;
+  model->br = k.br;
+
+  ctx.ElAlpha.Install([&ctx](Real, Real) { return ctx.ElAlphaRho; });
+  ctx.ElEe.Install([model](Real Te, Real rho) { return model->Ee(Te, rho); });
+  ctx.ElCe.Install([model](Real Te, Real rho) { return model->Ce(Te, model->rho23(rho)); });
+  // The ideal electron gas, Pe = (2/3)*rho*Ee, with Ee of whatever ElEe holds.
+  ctx.ElPe.Install([&ctx](Real Te, Real rho) { return rho * ctx.ElEe(Te, rho) / 1.5L; });
+  ctx.ElKappa.Install([model](Real Ti, Real Te, Real rho) { return model->Kappa(Ti, Te, rho); });
+  ctx.IonKappa.Install([model](Real Ti, Real rho) { return model->IonKappa(Ti, rho); });
+}
+
+}  // namespace tessmar
