@@ -28,12 +28,6 @@ namespace tessmar {
 using thermal::Change;
 using thermal::IsSecond;
 
-namespace thermal {
-Real ElectronFlowIntoSecond(const SimContext& c, const TThermState& s, const TThermState& old,
-                            const TThermState& prev, Real dt, bool notFirst, int film, int glass,
-                            const TThermalScratch& S);
-}  // namespace thermal
-
 namespace {
 
 // One layer of main-material cells [first, last] with its material and its
@@ -179,24 +173,15 @@ bool THydro2T::EnergyPass(const THydrStat& oldBase, const THydrStat& prevBase, R
       S.cutE[i] = 1;
     }
   }
-  for (int j = 1; j < N; ++j)
-    if (S.cutE[j - 1] || S.cutE[j]) S.We[j] = 0;
-  for (int i = 0; i < N; ++i) {
-    if (S.cutE[i]) continue;
-    rE[i].A = S.We[i] / S.m[i];
-    rE[i].C = S.We[i + 1] / S.m[i];
-    rE[i].B -= rE[i].A + rE[i].C;
-  }
+  thermal::FillElectronFaces(S, N);
 
-  Real q = 0;
-  int film = -1, glass = -1;
-  if (c.AddQeg && sd != 0 && std::abs(sd) < N) {
-    film = sd > 0 ? sd : N - 1 + sd;
-    glass = sd > 0 ? sd - 1 : N + sd;
-    if (!spans.empty() && !single) Select(c, sd > 0 ? spans.front() : spans.back());
-    q = thermal::ElectronFlowIntoSecond(c, *this, old, prev, dt, notFirst, film, glass, S);
-    if (q < 0 && !S.cutE[film]) rE[film].F += q / S.m[film];
-  }
+  // The electron flow into the second material, with the material of the
+  // layer next to it installed.
+  thermal::SecondMaterialFlow flow;
+  if (c.AddQeg && sd != 0 && !single && !spans.empty())
+    Select(c, sd > 0 ? spans.front() : spans.back());
+  flow.Compute(c, *this, old, prev, dt, notFirst, S);
+  flow.IntoElectronRows(S);
   SolveTridiagonal(rE, Te, 0, N - 1, c.HeatBCLeft, c.T0Left, c.HeatBCRight, c.T0Right, S.sweep);
 
   for (int i = 0; i < N; ++i) {
@@ -211,10 +196,7 @@ bool THydro2T::EnergyPass(const THydrStat& oldBase, const THydrStat& prevBase, R
     const Real Tep = prev.Te[i];
     rI[i] = TRow{A, S.D[i] - A - C, C, S.a[i] * (Te[i] - Tep) + S.R[i] + S.D[i] * prev.T[i]};
   }
-  if (q != 0) {
-    rI[glass].F -= q / S.m[glass];
-    if (q > 0 || S.cutE[film]) rI[film].F += q / S.m[film];
-  }
+  flow.IntoLatticeRows(S);
   SolveTridiagonal(rI, T, 0, N - 1, c.HeatBCLeft, c.T0Left, c.HeatBCRight, c.T0Right, S.sweep);
   // Without conduction the electrons of an electron-less cell take its new
   // lattice temperature (with conduction their row gave the previous one).

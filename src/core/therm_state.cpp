@@ -29,12 +29,9 @@ void TThermState::Resize(int N) {
 
 namespace thermal {
 
-// The electron heat flow from the film's first (last) main cell into the
-// second material at its interface, taken at the previous iterate: q is the
-// heat per unit area that crosses the face during the step (negative when it
-// leaves the film). On the first pass of a step the film side is taken at
-// the lattice temperature its electrons' heat and the step's source would
-// give it; later passes use the previous iterate's lattice temperature.
+// On the first pass of a step the film side is taken at the lattice
+// temperature its electrons' heat and the step's source would give it; later
+// passes use the previous iterate's lattice temperature.
 Real ElectronFlowIntoSecond(const SimContext& c, const TThermState& s, const TThermState& old,
                             const TThermState& prev, Real dt, bool notFirst, int film, int glass,
                             const TThermalScratch& S) {
@@ -143,27 +140,11 @@ bool TThermState::EnergyPass(const THydrStat& oldBase, const THydrStat& prevBase
   // A source left over at the last electron-less cells stays there, in the lattice.
   if (carry != 0 && lastMain >= 0) S.R[lastMain] += carry / S.m[lastMain];
 
-  // Electron faces: a cut row conducts nothing on either side.
-  for (int j = 1; j < N; ++j)
-    if (S.cutE[j - 1] || S.cutE[j]) S.We[j] = 0;
-  for (int i = 0; i < N; ++i) {
-    if (S.cutE[i]) continue;
-    rE[i].A = S.We[i] / S.m[i];
-    rE[i].C = S.We[i + 1] / S.m[i];
-    rE[i].B -= rE[i].A + rE[i].C;
-  }
-
+  thermal::FillElectronFaces(S, N);
   // Electron heat flow into the second material.
-  Real q = 0;
-  int film = -1, glass = -1;
-  if (c.AddQeg && sd != 0 && std::abs(sd) < N) {
-    film = sd > 0 ? sd : N - 1 + sd;
-    glass = sd > 0 ? sd - 1 : N + sd;
-    q = thermal::ElectronFlowIntoSecond(c, *this, old, prev, dt, notFirst, film, glass, S);
-    // Heat leaving the film comes from its electrons (from its lattice when
-    // they only follow it).
-    if (q < 0 && !S.cutE[film]) rE[film].F += q / S.m[film];
-  }
+  thermal::SecondMaterialFlow flow;
+  flow.Compute(c, *this, old, prev, dt, notFirst, S);
+  flow.IntoElectronRows(S);
   SolveTridiagonal(rE, Te, 0, N - 1, c.HeatBCLeft, c.T0Left, c.HeatBCRight, c.T0Right, S.sweep);
 
   // Lattice rows with the new electron temperatures; the second material as a
@@ -181,10 +162,7 @@ bool TThermState::EnergyPass(const THydrStat& oldBase, const THydrStat& prevBase
     }
     rI[i] = TRow{A, S.D[i] - A - C, C, S.a[i] * (Te[i] - prev.Te[i]) + S.R[i] + S.D[i] * Tip};
   }
-  if (q != 0) {
-    rI[glass].F -= q / S.m[glass];
-    if (q > 0 || S.cutE[film]) rI[film].F += q / S.m[film];
-  }
+  flow.IntoLatticeRows(S);
   SolveTridiagonal(rI, T, 0, N - 1, c.HeatBCLeft, c.T0Left, c.HeatBCRight, c.T0Right, S.sweep);
 
   Change cTe, cTi, cEe, cEi, cE;

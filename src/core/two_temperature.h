@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "base/fp_guard.h"
 #include "core/hydr_stat.h"
@@ -107,6 +108,56 @@ inline void Faces(const SimContext& c, const THydrStat& s, TThermalScratch& S, i
     S.Wi[j] = FaceW(s, j, G, S.kapI[j - 1], S.kapI[j]);
   }
 }
+
+// The electron rows' face coefficients: a row that is cut (electrons that
+// only follow the lattice, or the second material) conducts nothing on either
+// side; the others take the faces divided by their mass into A, C and B.
+inline void FillElectronFaces(TThermalScratch& S, int N) {
+  auto& rE = S.rowsE;
+  for (int j = 1; j < N; ++j)
+    if (S.cutE[j - 1] || S.cutE[j]) S.We[j] = 0;
+  for (int i = 0; i < N; ++i) {
+    if (S.cutE[i]) continue;
+    rE[i].A = S.We[i] / S.m[i];
+    rE[i].C = S.We[i + 1] / S.m[i];
+    rE[i].B -= rE[i].A + rE[i].C;
+  }
+}
+
+// The electron heat flow from the film's first (last) main cell into the
+// second material at its interface, taken at the previous iterate: q is the
+// heat per unit area that crosses the face during the step (negative when it
+// leaves the film). Defined with the thermal state.
+Real ElectronFlowIntoSecond(const SimContext& c, const TThermState& s, const TThermState& old,
+                            const TThermState& prev, Real dt, bool notFirst, int film, int glass,
+                            const TThermalScratch& S);
+
+// That flow between the film cell and the second material's cell, as it enters
+// the rows: heat leaving the film comes from its electrons (from its lattice
+// when they only follow it), heat entering it goes to its lattice; the second
+// material takes or gives the same heat.
+struct SecondMaterialFlow {
+  Real q = 0;
+  int film = -1, glass = -1;
+
+  // With AddQeg and a second material: the flow at the previous iterate.
+  void Compute(const SimContext& c, const TThermState& s, const TThermState& old,
+               const TThermState& prev, Real dt, bool notFirst, const TThermalScratch& S) {
+    const int sd = c.ShiftDiv, N = s.CellCount();
+    if (!c.AddQeg || sd == 0 || std::abs(sd) >= N) return;
+    film = sd > 0 ? sd : N - 1 + sd;
+    glass = sd > 0 ? sd - 1 : N + sd;
+    q = ElectronFlowIntoSecond(c, s, old, prev, dt, notFirst, film, glass, S);
+  }
+  void IntoElectronRows(TThermalScratch& S) const {
+    if (q < 0 && !S.cutE[film]) S.rowsE[film].F += q / S.m[film];
+  }
+  void IntoLatticeRows(TThermalScratch& S) const {
+    if (q == 0) return;
+    S.rowsI[glass].F -= q / S.m[glass];
+    if (q > 0 || S.cutE[film]) S.rowsI[film].F += q / S.m[film];
+  }
+};
 
 // Run the per-cell loop of an energy pass, first without guarding each
 // electron heat capacity (a guarded region per cell costs more than the rest
