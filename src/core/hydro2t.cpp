@@ -106,11 +106,7 @@ bool THydro2T::EnergyPass(const THydrStat& oldBase, const THydrStat& prevBase, R
         lastMain = i;
         const Real rho = S.rho[i], m = S.m[i];
         const Real Tip = prev.T[i], Tep = prev.Te[i];
-        S.kapI[i] = c.IonKappa ? c.IonKappa(Tip, rho) : 0;
-        Real ke = c.ElKappa ? c.ElKappa(Tip, Tep, rho) : 0;
-        if (i > 0 && !IsSecond(sd, i - 1, N))
-          ke = thermal::LimitKappa(ke, Tep - prev.Te[i - 1], x[i] - x[i - 1], c.FluxLimit);
-        S.kapE[i] = ke;
+        thermal::MainConductivities(c, *this, prev, i, rho, S);
 
         const thermal::Exchange xc = thermal::CellExchange(
             c, Tip, Tep, old.T[i], old.Te[i], old.Ee[i], rho, old.Density(i), dt, guard);

@@ -79,17 +79,14 @@ bool TThermState::EnergyPass(const THydrStat& oldBase, const THydrStat& prevBase
       S.kapE[i] = 0;
       continue;
     }
-    S.kapI[i] = c.IonKappa ? c.IonKappa(Tip, rho) : 0;
-    Real ke = c.ElKappa ? c.ElKappa(Tip, prev.Te[i], rho) : 0;
-    if (i > 0 && !IsSecond(sd, i - 1, N))
-      ke = thermal::LimitKappa(ke, prev.Te[i] - prev.Te[i - 1], x[i] - x[i - 1], c.FluxLimit);
-    S.kapE[i] = ke;
+    thermal::MainConductivities(c, *this, prev, i, rho, S);
   }
   thermal::Faces(c, *this, S, N, dt);
-  auto U =
-      [&](int i) {  // lattice heat flow from cell i+1 into cell i at the previous iterate, negated
-        return (i < 0 || i >= N - 1) ? Real{0} : S.Wi[i + 1] * (prev.T[i + 1] - prev.T[i]);
-      };
+  // The lattice heat flow from cell i+1 into cell i at the previous iterate,
+  // negated (the face coefficient is negative).
+  auto U = [&](int i) {
+    return (i < 0 || i >= N - 1) ? Real{0} : S.Wi[i + 1] * (prev.T[i + 1] - prev.T[i]);
+  };
 
   // Per cell: the exchange, the residuals and the electron right-hand side.
   auto& rE = S.rowsE;

@@ -93,6 +93,19 @@ inline Exchange CellExchange(const SimContext& c, Real Tip, Real Tep, Real Tio, 
   return x;
 }
 
+// The lattice and electron conductivities of main-material cell i at the
+// previous iterate (rho of the target), the electron one limited by the
+// electron temperature step to the cell before when that is main material.
+inline void MainConductivities(const SimContext& c, const TThermState& s, const TThermState& prev,
+                               int i, Real rho, TThermalScratch& S) {
+  const Real Tip = prev.T[i], Tep = prev.Te[i];
+  S.kapI[i] = c.IonKappa ? c.IonKappa(Tip, rho) : 0;
+  Real ke = c.ElKappa ? c.ElKappa(Tip, Tep, rho) : 0;
+  if (i > 0 && !IsSecond(c.ShiftDiv, i - 1, s.CellCount()))
+    ke = LimitKappa(ke, Tep - prev.Te[i - 1], s.x[i] - s.x[i - 1], c.FluxLimit);
+  S.kapE[i] = ke;
+}
+
 // Electron face conductances (W_e) of cells with conductivities kapE and
 // lattice ones (W_i) with kapI, for the faces 1..N-1; the end faces carry
 // nothing. With NoConduct no face conducts.

@@ -9,6 +9,7 @@
 #include "core/hydro_step.h"
 #include "core/sim_context.h"
 #include "support/riemann_exact.h"
+#include "support/run_to.h"
 
 namespace tessmar {
 namespace {
@@ -59,29 +60,7 @@ Real TotalEnergy(const SimContext& ctx) {
   return e;
 }
 
-// Run with a plain step controller: accept and grow, or halve.
-int RunTo(SimContext& ctx, Real tEnd, Real dt0) {
-  Real dt = dt0;
-  int steps = 0;
-  ctx.Running = true;
-  while (ctx.Time < tEnd - 1e-15L) {
-    Real step = std::min(dt, tEnd - ctx.Time);
-    Real next = step;
-    ctx.IterLimit = 7;
-    ctx.AtFloorStep = false;
-    if (TryStep(ctx, next, ctx.EosTofE.Empty())) {
-      ctx.SwapStates();
-      ctx.Time += step;
-      dt = next;
-      ++steps;
-    } else {
-      dt = step / 2;
-      if (dt < 1e-12L) ADD_FAILURE() << "step collapsed at t=" << ctx.Time;
-      if (dt < 1e-12L) break;
-    }
-  }
-  return steps;
-}
+int RunTo(SimContext& ctx, Real tEnd, Real dt0) { return test::RunTo(ctx, tEnd, dt0).steps; }
 
 TEST(TryStepPhysics, GasAtRestStaysAtRestAndTheStepGrows) {
   SimContext ctx;
