@@ -143,45 +143,56 @@ TEST(TwoTemperatureFilm, ConductionAndSourceKeepTheEnergyBalanceWithASecondMater
   // the film's electron heat (AddQeg): every joule is accounted for.
   Material m{[](Real Te) { return 1e-7L * Te; }, [](Real Te) { return 0.5e-7L * Te * Te; }, 2.4e-3L, 3e9L,
              2e-3L, 2e-4L};
-  Real glassT[2] = {0, 0};
-  for (bool addQeg : {false, true}) {
-    SimContext ctx;
-    const int N = 40, glass = 10;
-    BuildFilm(ctx, N, 2e-5L, 2.7L);
-    Install(ctx, m);
-    ctx.ShiftDiv = glass;
-    ctx.rho0l = 2.7L;
-    ctx.EosEl.Install([](Real T, Real) { return 0.8e-3L * T; });
-    ctx.EosCvl.Install([](Real, Real) { return Real{0.8e-3L}; });
-    ctx.EosPl.Install([](Real, Real) { return Real{0}; });
-    ctx.IonKappal.Install([](Real, Real) { return Real{1e-5L}; });
-    ctx.AddQeg = addQeg;
-    auto& s = static_cast<TThermState&>(*ctx.State);
-    SetTemperatures(ctx, 300, 300);
-    for (int i = 0; i < glass; ++i) {
-      s.Te[i] = 300;
-      s.Ee[i] = 0;
-      s.E[i] = s.Ei[i] = ctx.EosEl(300, s.Density(i));
+  // The glass on either side of the film: at the left (ShiftDiv > 0) and,
+  // mirrored, at the right (ShiftDiv < 0).
+  for (int side : {1, -1}) {
+    Real glassT[2] = {0, 0};
+    for (bool addQeg : {false, true}) {
+      SimContext ctx;
+      const int N = 40, nGlass = 10;
+      BuildFilm(ctx, N, 2e-5L, 2.7L);
+      Install(ctx, m);
+      ctx.ShiftDiv = side * nGlass;
+      ctx.rho0l = 2.7L;
+      ctx.EosEl.Install([](Real T, Real) { return 0.8e-3L * T; });
+      ctx.EosCvl.Install([](Real, Real) { return Real{0.8e-3L}; });
+      ctx.EosPl.Install([](Real, Real) { return Real{0}; });
+      ctx.IonKappal.Install([](Real, Real) { return Real{1e-5L}; });
+      ctx.AddQeg = addQeg;
+      auto& s = static_cast<TThermState&>(*ctx.State);
+      SetTemperatures(ctx, 300, 300);
+      // the glass cell and the film cell at the interface, and the film's ten
+      // cells next to it that the source heats
+      const int g = side > 0 ? nGlass - 1 : N - nGlass;
+      const int f = side > 0 ? nGlass : N - nGlass - 1;
+      for (int i = 0; i < N; ++i) {
+        if ((side > 0 && i >= nGlass) || (side < 0 && i < N - nGlass)) continue;
+        s.Te[i] = 300;
+        s.Ee[i] = 0;
+        s.E[i] = s.Ei[i] = ctx.EosEl(300, s.Density(i));
+      }
+      // 10 mJ/cm2 at a constant rate over 3 ps (a rate linear in time, so
+      // that the step's mean is exact).
+      const Real F = 1e-2L, tEnd = 3e-12L;
+      ctx.QextCell.assign(N, 0);
+      for (int k = 0; k < 10; ++k) ctx.QextCell[f + side * k] = F / tEnd / 10;
+      ctx.QextTimeFn.Install([](Real) { return Real{1}; });
+      const Real e0 = Energy(ctx);
+      ctx.dtMax = 1e-14L;
+      const auto stats = test::RunTo(ctx, tEnd, 1e-15L);
+      const Real deposited = Energy(ctx) - e0;
+      // What is left is the iteration's tolerance.
+      EXPECT_NEAR(deposited, F, 1e-6L * F) << "AddQeg " << addQeg << " side " << side;
+      const auto& n = static_cast<const TThermState&>(*ctx.State);
+      EXPECT_GT(n.Te[f], n.T[f]) << "the electrons are hotter in the heated cells";
+      glassT[addQeg] = n.T[g];
+      EXPECT_GT(glassT[addQeg], 300.1L) << "the glass warms at the interface";
+      RecordProperty(std::string(addQeg ? "steps_qeg" : "steps") + (side > 0 ? "_left" : "_right"),
+                     stats.steps);
     }
-    // 10 mJ/cm2 at a constant rate over 3 ps into the ten film cells next to
-    // the glass (a rate linear in time, so that the step's mean is exact).
-    const Real F = 1e-2L, tEnd = 3e-12L;
-    ctx.QextCell.assign(N, 0);
-    for (int i = glass; i < glass + 10; ++i) ctx.QextCell[i] = F / tEnd / 10;
-    ctx.QextTimeFn.Install([](Real) { return Real{1}; });
-    const Real e0 = Energy(ctx);
-    ctx.dtMax = 1e-14L;
-    const auto stats = test::RunTo(ctx, tEnd, 1e-15L);
-    const Real deposited = Energy(ctx) - e0;
-    // What is left is the iteration's tolerance.
-    EXPECT_NEAR(deposited, F, 1e-6L * F) << "AddQeg " << addQeg;
-    const auto& n = static_cast<const TThermState&>(*ctx.State);
-    EXPECT_GT(n.Te[glass], n.T[glass]) << "the electrons are hotter in the heated cells";
-    glassT[addQeg] = n.T[glass - 1];
-    EXPECT_GT(glassT[addQeg], 300.1L) << "the glass warms at the interface";
-    RecordProperty(addQeg ? "steps_qeg" : "steps", stats.steps);
+    EXPECT_GT(glassT[1] - 300, 1.5L * (glassT[0] - 300))
+        << "the film's electrons heat the glass too, side " << side;
   }
-  EXPECT_GT(glassT[1] - 300, 1.5L * (glassT[0] - 300)) << "the film's electrons heat the glass too";
 }
 
 TEST(TwoTemperatureFilm, ElectronLessCellsHandTheirSourceOnWithoutTouchingTheOldLevel) {
