@@ -43,6 +43,12 @@ class FieldError : public std::runtime_error {
 // Caption without the access-key ampersands: "Ideal gas &of:" -> "Ideal gas of:".
 std::string StripAmpersands(std::string_view caption);
 
+// A value as a message quotes it: in double quotes, and cut after
+// kQuotedMax characters (marked "...") so that a long value cannot flood
+// the message that refuses it.
+inline constexpr std::size_t kQuotedMax = 60;
+std::string Quoted(std::string_view text);
+
 class Field {
  public:
   Field(std::string name, std::string caption, FieldKind kind);
@@ -91,6 +97,9 @@ class Field {
 
  private:
   friend class DialogModel;
+  // FieldError unless x lies in the field's range and in the range of int.
+  void CheckIntegerRange(Real x) const;
+
   std::string name_, caption_, help_;
   FieldKind kind_;
   FieldValue default_;
