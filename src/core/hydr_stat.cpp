@@ -3,6 +3,7 @@
 // layered target built from a uniform initial spacing.
 #include "core/hydr_stat.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -126,6 +127,20 @@ std::unique_ptr<THydrStat> CopySolver(const THydrStat& s) {
   }
   if (const auto* a = dynamic_cast<const TNoMet*>(&s)) dynamic_cast<TNoMet&>(*out).Z = a->Z;
   return out;
+}
+
+bool IsFinite(const THydrStat& s) {
+  auto finite = [](const std::vector<Real>& a) {
+    return std::all_of(a.begin(), a.end(), [](Real v) { return std::isfinite(v); });
+  };
+  bool ok = finite(s.x) && finite(s.v) && finite(s.P) && finite(s.T) && finite(s.E);
+  if (const auto* a = dynamic_cast<const TThermState*>(&s))
+    ok = ok && finite(a->Te) && finite(a->Ei) && finite(a->Ee);
+  if (const auto* a = dynamic_cast<const THydro2T*>(&s)) ok = ok && finite(a->Pe) && finite(a->Pi);
+  if (const auto* a = dynamic_cast<const THydro2Telast*>(&s))
+    ok = ok && finite(a->Sxx) && finite(a->RefStrain);
+  if (const auto* a = dynamic_cast<const TNoMet*>(&s)) ok = ok && finite(a->Z);
+  return ok;
 }
 
 void CreateOrResizeAll(SimContext& ctx, SolverClass c, int N) {

@@ -171,6 +171,10 @@ std::unique_ptr<THydrStat> CreateSolver(SimContext& ctx, SolverClass c, int N);
 // arrays (what a build that fails half-way puts back).
 std::unique_ptr<THydrStat> CopySolver(const THydrStat& s);
 
+// Whether every node and cell value of `s` (those of its class included) is
+// finite.
+bool IsFinite(const THydrStat& s);
+
 // For each of State, NewState, IterState: create with the class when empty,
 // otherwise resize to N cells (an existing object keeps its class).
 void CreateOrResizeAll(SimContext& ctx, SolverClass c, int N);

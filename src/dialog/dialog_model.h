@@ -130,7 +130,17 @@ class DialogModel {
 
   // The control that has the input focus (checks move it to the offending field).
   [[nodiscard]] const std::string& Focus() const { return focus_; }
-  void SetFocus(std::string name) { focus_ = std::move(name); }
+  void SetFocus(std::string name) {
+    focus_ = std::move(name);
+    focusReason_.clear();
+  }
+  // A check that moves the focus may say why the value there cannot stay
+  // (the batch runner reports it); empty when the field simply needs a value.
+  void SetFocus(std::string name, std::string reason) {
+    focus_ = std::move(name);
+    focusReason_ = std::move(reason);
+  }
+  [[nodiscard]] const std::string& FocusReason() const { return focusReason_; }
 
   // Every field back to its default, without running handlers.
   void ResetToDefaults();
@@ -149,7 +159,7 @@ class DialogModel {
 
  private:
   Field& Add(Field f);
-  std::string key_, caption_, focus_;
+  std::string key_, caption_, focus_, focusReason_;
   std::deque<Field> fields_;
 };
 
