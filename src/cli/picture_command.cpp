@@ -32,6 +32,13 @@ std::vector<RunAnswer> ReaderAnswers() {
           {"Shift graph x0 to right (L0)?", Button::No, "picture"}};
 }
 
+// A message on one line of the log: its line breaks and TABs become blanks.
+std::string OneLine(std::string s) {
+  for (char& c : s)
+    if (static_cast<unsigned char>(c) < 0x20) c = ' ';
+  return s;
+}
+
 std::string Lower(std::string s) {
   for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return s;
@@ -68,8 +75,18 @@ int PictureCommand(const PictureOptions& o, std::ostream& log) {
     if (header.find("[nm]") != std::string::npos || header.find("[km/s]") != std::string::npos)
       session.Ctx.UnitScale = 1e5L;
   }
-  if (!ReadProfile(form, o.profile, false)) {
-    for (const std::string& e : port.Errors()) log << "tessmar: " << o.profile << ": " << e << '\n';
+  // The reader's messages name the file and line of what it refused; an
+  // exception that still escapes it is reported the same way, never an abort.
+  bool read = false;
+  try {
+    read = ReadProfile(form, o.profile, false);
+  } catch (const std::exception& e) {
+    log << "tessmar: " << o.profile << ": the profile cannot be read: " << e.what() << '\n';
+    return kExitBadInput;
+  }
+  for (const std::string& e : port.Errors())
+    log << "tessmar: " << o.profile << ": " << OneLine(e) << '\n';
+  if (!read) {
     if (port.Errors().empty()) log << "tessmar: " << o.profile << ": the profile was not read\n";
     return kExitBadInput;
   }
