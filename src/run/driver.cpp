@@ -142,7 +142,10 @@ Real RunStartTime(const TMainForm& form) {
 
 Real IntervalCount(const TMainForm& form) {
   const Real dt1 = RunInterval(form);
-  const Real n = std::ceil((form.EndTime - RunStartTime(form)) / dt1);
+  // The run goes on while the time is short of EndTime by more than a
+  // quarter step, so an end time that rounding puts a hair past a whole
+  // number of intervals adds none.
+  const Real n = std::ceil((form.EndTime - RunStartTime(form)) / dt1 - 1e-6L);
   return n >= 1 ? n : 1;  // also NaN (no interval): one interval
 }
 

@@ -516,9 +516,9 @@ bool ParseLayerLine(const TNumStringFormat& fmt, const std::string& line, TReadL
   L.CellCount = CheckedCount(fmt.TakeInt(ids, 0), 0, kMaxCells, "the cell count after \"+\"");
   if (xPos != std::string::npos) {
     std::string xs = line.substr(xPos + 3);
-    L.xFrom = fmt.TakeReal(xs, 0);
+    L.xFrom = Take(fmt, xs);
     if (const auto to = xs.find("to"); to != std::string::npos) xs = xs.substr(to + 2);
-    L.xTo = fmt.TakeReal(xs, 0);
+    L.xTo = Take(fmt, xs);
   }
   return true;
 }
