@@ -54,7 +54,8 @@ int PictureCommand(const PictureOptions& o, std::ostream& log) {
     log << "tessmar: " << out << ": unknown picture type (use .jpg, .bmp, .png or .eps)\n";
     return kExitBadInput;
   }
-  if (!fs::exists(o.profile)) {
+  std::error_code ec;
+  if (!fs::is_regular_file(o.profile, ec)) {  // a directory, a pipe: no profile
     log << "tessmar: " << o.profile << ": cannot open the profile\n";
     return kExitBadInput;
   }
@@ -69,9 +70,12 @@ int PictureCommand(const PictureOptions& o, std::ostream& log) {
   // Titles with units ("x(n)[nm]", "v(n)[km/s]") mark a profile in physical
   // units: velocities in the table are in km/s.
   {
+    // The titles are near the start; a line without an end is not read whole.
     std::ifstream in(o.profile, std::ios::binary);
-    std::string header;
-    std::getline(in, header);
+    std::string header(4096, '\0');
+    in.read(header.data(), static_cast<std::streamsize>(header.size()));
+    header.resize(static_cast<std::size_t>(in.gcount()));
+    header = header.substr(0, header.find('\n'));
     if (header.find("[nm]") != std::string::npos || header.find("[km/s]") != std::string::npos)
       session.Ctx.UnitScale = 1e5L;
   }

@@ -66,8 +66,11 @@ int RunCommand(const RunOptions& o, std::ostream& log) {
     return Report(log, e);
   }
   if (!o.from.empty()) {
-    std::ifstream probe(o.from, std::ios::binary);
-    if (!probe) return Report(log, RunError("--from " + o.from, "", "", "cannot open the profile"));
+    std::error_code ec;
+    std::ifstream probe;
+    if (fs::is_regular_file(o.from, ec)) probe.open(o.from, std::ios::binary);
+    if (!probe.is_open())
+      return Report(log, RunError("--from " + o.from, "", "", "cannot open the profile"));
   }
   if (o.outDir.empty()) return Report(log, RunError("-o", "", "", "the output directory is empty"));
   std::string dir = o.outDir;
