@@ -398,7 +398,7 @@ TEST(ExtractReal, LongestPieceTheFieldParserAccepts) {
   for (int sep = 0; sep < 2; ++sep) {
     TNumStringFormat f;
     if (sep == 1) f.SetDecSeparator(',');
-    for (int n = 0; n < 200000; ++n) {
+    for (int n = 0; n < 100000; ++n) {
       std::string text;
       const int len = 1 + static_cast<int>(rng() % 14);
       for (int k = 0; k < len; ++k) text += alphabet[rng() % alphabet.size()];

@@ -366,8 +366,12 @@ TEST(ProfileReader, NonFiniteCellsReadBackInTheirColumns) {
   for (int i = 0; i < 4; ++i) {
     EXPECT_NEAR(static_cast<double>(b.v[i]), static_cast<double>(a.v[i]), 1e-12) << i;
     EXPECT_NEAR(static_cast<double>(b.x[i]), static_cast<double>(a.x[i]), 1e-12) << i;
-    if (i != 1) EXPECT_NEAR(static_cast<double>(b.E[i]), static_cast<double>(a.E[i]), 1e-5) << i;
-    if (i != 2) EXPECT_NEAR(static_cast<double>(b.T[i]), static_cast<double>(a.T[i]), 1e-5) << i;
+    if (i != 1) {
+      EXPECT_NEAR(static_cast<double>(b.E[i]), static_cast<double>(a.E[i]), 1e-5) << i;
+    }
+    if (i != 2) {
+      EXPECT_NEAR(static_cast<double>(b.T[i]), static_cast<double>(a.T[i]), 1e-5) << i;
+    }
   }
 }
 
