@@ -485,9 +485,12 @@ BuildResult TInitional::OkBtnClick(bool addLayer) {
   TargetBackup backup(ctx_);
   try {
     FpGuard guard;
-    const bool built = NewInit ? Build(addLayer) : (ReEvaluate(true), true);
-    if (built && (guard.Failed() || !ctx_.State || !IsFinite(*ctx_.State)))
-      throw MathError("floating-point failure in the build");
+    if (NewInit) {
+      Build(addLayer);
+    } else {
+      ReEvaluate(true);
+      CheckBuilt();
+    }
   } catch (const MathError&) {
     backup.Restore();
     ctx_.Port().Inform(
@@ -495,6 +498,9 @@ BuildResult TInitional::OkBtnClick(bool addLayer) {
         "the equation of state",
         MessageKind::Error);
     return BuildResult::kFocus;
+  } catch (...) {
+    backup.Restore();  // an empty slot, a refused action: nothing half-built either
+    throw;
   }
   FromFile = false;
   SetUpSource();
@@ -509,6 +515,11 @@ BuildResult TInitional::OkBtnClick(bool addLayer) {
 }
 
 // --- The external heat source ---------------------------------------------
+
+void TInitional::CheckBuilt() const {
+  if (std::fetestexcept(kFpFailureFlags) != 0 || !ctx_.State || !IsFinite(*ctx_.State))
+    throw MathError("floating-point failure in the build");
+}
 
 bool TInitional::Build(bool addLayer) {
   SimContext& c = ctx_;
@@ -598,6 +609,9 @@ bool TInitional::Build(bool addLayer) {
   }
   FillMain(first, flatEnd, K);
   FillTwoTemperature(first, K);
+  // Before anything outside the state is written (the layers window, the
+  // layer records).
+  CheckBuilt();
   c.Time = 0;
   if (AddLayerMode) NewLayerFirst = first;
   // The layers window of a new target starts empty, once the cells are filled.

@@ -194,6 +194,10 @@ class TInitional : public DialogModel {
   // The build of a new target or an added layer; false when "Continue
   // current?" kept the present arrays.
   bool Build(bool addLayer);
+  // MathError when the guarded region of the build saw an overflow, a
+  // division by zero or an invalid operation, or the state holds a value
+  // that is not finite.
+  void CheckBuilt() const;
   void ReEvaluate(bool fromOk);
   void PlaceNodes(int u0, Real hg);
   void MoveSecondMaterialUp(int first, int count, int oldN);
