@@ -174,6 +174,10 @@ void Calculate(TMainForm& form) {
   } else if (form.TotalTimeModified) {
     ctx.Time = form.TotalTime;
   }
+  if (!(form.dt1 > 0)) {  // dtLV of a target without a time unit
+    form.SetFocus("dt1");
+    return;
+  }
   if (const Real n = IntervalCount(form); n > kMaxIntervals) {
     ctx.Port().Inform(IntervalLimitText(n), MessageKind::Error);
     form.SetFocus("dt1");
