@@ -30,6 +30,7 @@
 #include "app/layers_window.h"
 #include "app/real_edit_widget.h"
 #include "app/table_model.h"
+#include "core/hydr_stat.h"
 #include "dialog/num_format_dialog.h"
 #include "materials/electrons/thermal_dialog.h"
 #include "materials/eos/eos_dialog.h"
@@ -245,7 +246,7 @@ void MainWindow::BuildUi() {
   mesh(rho0_, "Rho0", "Rho0", "reference density, g/cm3", 8, &TMainForm::Rho0);
   dimension_ = new QSpinBox(fields);
   dimension_->setObjectName("Dimension");
-  dimension_->setRange(1, 10000000);
+  dimension_->setRange(1, kMaxCells);
   dimension_->setKeyboardTracking(false);
   dimension_->setToolTip("number of cells");
   auto* nLabel = new QLabel("N", fields);

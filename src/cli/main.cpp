@@ -48,7 +48,8 @@ int main(int argc, char** argv) {
                      "with .jpg; .eps writes one file per graph)");
   picCmd
       ->add_option("--screen-width", pic.screenWidth,
-                   "screen width in pixels that the PostScript scale refers to")
+                   "screen width in pixels that the PostScript scale refers to (1 to 100000)")
+      ->check(CLI::Range(1, 100000))
       ->capture_default_str();
   picCmd->add_flag("--verbose", pic.verbose, "log the reader's questions and the files written");
 

@@ -32,6 +32,13 @@ std::vector<RunAnswer> ReaderAnswers() {
           {"Shift graph x0 to right (L0)?", Button::No, "picture"}};
 }
 
+// A message on one line of the log: its line breaks and TABs become blanks.
+std::string OneLine(std::string s) {
+  for (char& c : s)
+    if (static_cast<unsigned char>(c) < 0x20) c = ' ';
+  return s;
+}
+
 std::string Lower(std::string s) {
   for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return s;
@@ -47,7 +54,8 @@ int PictureCommand(const PictureOptions& o, std::ostream& log) {
     log << "tessmar: " << out << ": unknown picture type (use .jpg, .bmp, .png or .eps)\n";
     return kExitBadInput;
   }
-  if (!fs::exists(o.profile)) {
+  std::error_code ec;
+  if (!fs::is_regular_file(o.profile, ec)) {  // a directory, a pipe: no profile
     log << "tessmar: " << o.profile << ": cannot open the profile\n";
     return kExitBadInput;
   }
@@ -62,14 +70,27 @@ int PictureCommand(const PictureOptions& o, std::ostream& log) {
   // Titles with units ("x(n)[nm]", "v(n)[km/s]") mark a profile in physical
   // units: velocities in the table are in km/s.
   {
+    // The titles are near the start; a line without an end is not read whole.
     std::ifstream in(o.profile, std::ios::binary);
-    std::string header;
-    std::getline(in, header);
+    std::string header(4096, '\0');
+    in.read(header.data(), static_cast<std::streamsize>(header.size()));
+    header.resize(static_cast<std::size_t>(in.gcount()));
+    header = header.substr(0, header.find('\n'));
     if (header.find("[nm]") != std::string::npos || header.find("[km/s]") != std::string::npos)
       session.Ctx.UnitScale = 1e5L;
   }
-  if (!ReadProfile(form, o.profile, false)) {
-    for (const std::string& e : port.Errors()) log << "tessmar: " << o.profile << ": " << e << '\n';
+  // The reader's messages name the file and line of what it refused; an
+  // exception that still escapes it is reported the same way, never an abort.
+  bool read = false;
+  try {
+    read = ReadProfile(form, o.profile, false);
+  } catch (const std::exception& e) {
+    log << "tessmar: " << o.profile << ": the profile cannot be read: " << e.what() << '\n';
+    return kExitBadInput;
+  }
+  for (const std::string& e : port.Errors())
+    log << "tessmar: " << o.profile << ": " << OneLine(e) << '\n';
+  if (!read) {
     if (port.Errors().empty()) log << "tessmar: " << o.profile << ": the profile was not read\n";
     return kExitBadInput;
   }

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "cli/progress.h"
+#include "run/driver.h"
 #include "run/session.h"
 #include "runfile/batch_port.h"
 #include "runfile/run_file.h"
@@ -65,8 +66,11 @@ int RunCommand(const RunOptions& o, std::ostream& log) {
     return Report(log, e);
   }
   if (!o.from.empty()) {
-    std::ifstream probe(o.from, std::ios::binary);
-    if (!probe) return Report(log, RunError("--from " + o.from, "", "", "cannot open the profile"));
+    std::error_code ec;
+    std::ifstream probe;
+    if (fs::is_regular_file(o.from, ec)) probe.open(o.from, std::ios::binary);
+    if (!probe.is_open())
+      return Report(log, RunError("--from " + o.from, "", "", "cannot open the profile"));
   }
   if (o.outDir.empty()) return Report(log, RunError("-o", "", "", "the output directory is empty"));
   std::string dir = o.outDir;
@@ -143,6 +147,18 @@ int RunCommand(const RunOptions& o, std::ostream& log) {
     if (!(form.dtLVModified && form.dtLV > 0) && form.dt1 == 0)
       return Report(log, RunError(RunWhere(file), "run", "dt1",
                                   "the output interval is 0; give dt1 or dtLV"));
+    if (!(RunInterval(form) > 0))
+      return Report(log, RunError(RunWhere(file), "run", "dt1",
+                                  "the output interval must be positive; give dt1 or dtLV"));
+    // A negative end time marks a stopped run in the desktop program; as
+    // input it would run one interval and report it finished.
+    if (form.EndTime < 0)
+      return Report(log, RunError(RunWhere(file), "run", "EndTime",
+                                  "is negative: give the end time of the run"));
+    if (const Real n = IntervalCount(form); n > kMaxIntervals)
+      return Report(log, RunError(RunWhere(file), "run", "dt1", IntervalLimitText(n)));
+    if (const std::string clash = NameClashText(form); !clash.empty())
+      return Report(log, RunError(RunWhere(file), "run", "dt1", clash));
 
     // 4. The run: the output directory is created only now.
     std::error_code ec;

@@ -3,6 +3,7 @@
 // layered target built from a uniform initial spacing.
 #include "core/hydr_stat.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -94,6 +95,52 @@ std::unique_ptr<THydrStat> CreateSolver(SimContext& ctx, SolverClass c, int N) {
   }
   s->Resize(N);
   return s;
+}
+
+std::unique_ptr<THydrStat> CopySolver(const THydrStat& s) {
+  // Sizing sets h0 from the length; a copy leaves the context as it is.
+  SimContext& ctx = s.Ctx();
+  const Real h0 = ctx.h0;
+  std::unique_ptr<THydrStat> out = CreateSolver(ctx, s.Class(), s.CellCount());
+  ctx.h0 = h0;
+  out->x = s.x;
+  out->v = s.v;
+  out->P = s.P;
+  out->T = s.T;
+  out->E = s.E;
+  if (const auto* a = dynamic_cast<const TThermState*>(&s)) {
+    auto& b = dynamic_cast<TThermState&>(*out);
+    b.Te = a->Te;
+    b.Ei = a->Ei;
+    b.Ee = a->Ee;
+  }
+  if (const auto* a = dynamic_cast<const THydro2T*>(&s)) {
+    auto& b = dynamic_cast<THydro2T&>(*out);
+    b.ElastFlag = a->ElastFlag;
+    b.Pe = a->Pe;
+    b.Pi = a->Pi;
+  }
+  if (const auto* a = dynamic_cast<const THydro2Telast*>(&s)) {
+    auto& b = dynamic_cast<THydro2Telast&>(*out);
+    b.Sxx = a->Sxx;
+    b.RefStrain = a->RefStrain;
+  }
+  if (const auto* a = dynamic_cast<const TNoMet*>(&s)) dynamic_cast<TNoMet&>(*out).Z = a->Z;
+  return out;
+}
+
+bool IsFinite(const THydrStat& s) {
+  auto finite = [](const std::vector<Real>& a) {
+    return std::all_of(a.begin(), a.end(), [](Real v) { return std::isfinite(v); });
+  };
+  bool ok = finite(s.x) && finite(s.v) && finite(s.P) && finite(s.T) && finite(s.E);
+  if (const auto* a = dynamic_cast<const TThermState*>(&s))
+    ok = ok && finite(a->Te) && finite(a->Ei) && finite(a->Ee);
+  if (const auto* a = dynamic_cast<const THydro2T*>(&s)) ok = ok && finite(a->Pe) && finite(a->Pi);
+  if (const auto* a = dynamic_cast<const THydro2Telast*>(&s))
+    ok = ok && finite(a->Sxx) && finite(a->RefStrain);
+  if (const auto* a = dynamic_cast<const TNoMet*>(&s)) ok = ok && finite(a->Z);
+  return ok;
 }
 
 void CreateOrResizeAll(SimContext& ctx, SolverClass c, int N) {

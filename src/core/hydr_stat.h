@@ -160,8 +160,20 @@ class TNoMet : public THydro2T {
   std::vector<Real> Z;  // conduction electrons per atom
 };
 
+// The largest number of cells a target may have: the range of the initial-state
+// dialog's `Dimension`, and what the profile reader accepts from a file.
+inline constexpr int kMaxCells = 10000;
+
 // An empty object of the class, sized for N cells.
 std::unique_ptr<THydrStat> CreateSolver(SimContext& ctx, SolverClass c, int N);
+
+// A copy of `s`: an object of the same class and context holding the same
+// arrays (what a build that fails half-way puts back).
+std::unique_ptr<THydrStat> CopySolver(const THydrStat& s);
+
+// Whether every node and cell value of `s` (those of its class included) is
+// finite.
+bool IsFinite(const THydrStat& s);
 
 // For each of State, NewState, IterState: create with the class when empty,
 // otherwise resize to N cells (an existing object keeps its class).

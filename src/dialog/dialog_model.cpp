@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <limits>
 #include <sstream>
 
 #include "format/num_string_format.h"
@@ -32,6 +33,24 @@ std::string StripAmpersands(std::string_view caption) {
     out += caption[i];
   }
   return out;
+}
+
+std::string Quoted(std::string_view text) {
+  // Built by appending (g++ 12 warns falsely on "literal" + std::string&&).
+  std::string q(1, '"');
+  if (text.size() <= kQuotedMax) {
+    q += text;
+    q += '"';
+    return q;
+  }
+  // Cut at a character boundary of UTF-8 text.
+  std::size_t n = kQuotedMax;
+  while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
+  q += text.substr(0, n);
+  q += "...\" (";
+  q += std::to_string(text.size());
+  q += " characters)";
+  return q;
 }
 
 namespace {
@@ -89,6 +108,16 @@ FieldValue Field::Get() const {
   return get_();
 }
 
+void Field::CheckIntegerRange(Real x) const {
+  // The member behind an integer field is an int: its range bounds every
+  // integer field, also one without a range of its own.
+  constexpr Real kLo = std::numeric_limits<int>::min();
+  constexpr Real kHi = std::numeric_limits<int>::max();
+  const Real lo = min_ ? std::max(*min_, kLo) : kLo;
+  const Real hi = max_ ? std::min(*max_, kHi) : kHi;
+  if (x < lo || x > hi) throw FieldError(name_, "must be " + RangeText(lo, hi));
+}
+
 void Field::Set(const FieldValue& value) {
   if (readOnly_) throw FieldError(name_, "is a label that the dialog writes, not a value");
   FieldValue v = value;
@@ -102,10 +131,15 @@ void Field::Set(const FieldValue& value) {
       break;
     case FieldKind::Integer:
       if (auto* r = std::get_if<Real>(&v)) {
-        if (*r != std::floor(*r)) throw FieldError(name_, "expects a whole number");
+        if (!std::isfinite(*r) || *r != std::floor(*r))
+          throw FieldError(name_, "expects a whole number");
+        // Refused by its value before it is converted: a real beyond the
+        // range of the integer has no integer to become.
+        CheckIntegerRange(*r);
         v = static_cast<long long>(*r);
       }
       if (!std::holds_alternative<long long>(v)) throw FieldError(name_, "expects a whole number");
+      CheckIntegerRange(static_cast<Real>(std::get<long long>(v)));
       break;
     case FieldKind::Check:
       if (!std::holds_alternative<bool>(v)) throw FieldError(name_, "expects true or false");
@@ -113,7 +147,7 @@ void Field::Set(const FieldValue& value) {
     case FieldKind::Choice: {
       if (auto* s = std::get_if<std::string>(&v)) {
         const auto idx = ItemIndex(*s);
-        if (!idx) throw FieldError(name_, "has no item \"" + *s + "\"");
+        if (!idx) throw FieldError(name_, "has no item " + Quoted(*s));
         v = static_cast<long long>(*idx);
       }
       if (!std::holds_alternative<long long>(v))
@@ -145,7 +179,7 @@ void Field::SetText(std::string_view text) {
       Real x = 0;
       const TNumStringFormat fallback;
       const TNumStringFormat& f = format_ ? *format_ : fallback;
-      if (t.empty() || !f.TryParse(t, x)) throw FieldError(name_, "\"" + t + "\" is not a number");
+      if (t.empty() || !f.TryParse(t, x)) throw FieldError(name_, Quoted(t) + " is not a number");
       Set(x);
       return;
     }
@@ -158,7 +192,7 @@ void Field::SetText(std::string_view text) {
         used = 0;
       }
       if (used == 0 || used != t.size())
-        throw FieldError(name_, "\"" + t + "\" is not a whole number");
+        throw FieldError(name_, Quoted(t) + " is not a whole number");
       Set(n);
       return;
     }
@@ -166,7 +200,7 @@ void Field::SetText(std::string_view text) {
       const std::string l = Lower(t);
       if (l == "true" || l == "1" || l == "yes" || l == "on") return Set(true);
       if (l == "false" || l == "0" || l == "no" || l == "off") return Set(false);
-      throw FieldError(name_, "expects true or false, not \"" + t + "\"");
+      throw FieldError(name_, "expects true or false, not " + Quoted(t));
     }
     case FieldKind::Choice: {
       if (!t.empty() && (std::isdigit(static_cast<unsigned char>(t[0])) || t[0] == '-')) {

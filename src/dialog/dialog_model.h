@@ -43,6 +43,12 @@ class FieldError : public std::runtime_error {
 // Caption without the access-key ampersands: "Ideal gas &of:" -> "Ideal gas of:".
 std::string StripAmpersands(std::string_view caption);
 
+// A value as a message quotes it: in double quotes, and cut after
+// kQuotedMax characters (marked "...") so that a long value cannot flood
+// the message that refuses it.
+inline constexpr std::size_t kQuotedMax = 60;
+std::string Quoted(std::string_view text);
+
 class Field {
  public:
   Field(std::string name, std::string caption, FieldKind kind);
@@ -91,6 +97,9 @@ class Field {
 
  private:
   friend class DialogModel;
+  // FieldError unless x lies in the field's range and in the range of int.
+  void CheckIntegerRange(Real x) const;
+
   std::string name_, caption_, help_;
   FieldKind kind_;
   FieldValue default_;
@@ -121,7 +130,17 @@ class DialogModel {
 
   // The control that has the input focus (checks move it to the offending field).
   [[nodiscard]] const std::string& Focus() const { return focus_; }
-  void SetFocus(std::string name) { focus_ = std::move(name); }
+  void SetFocus(std::string name) {
+    focus_ = std::move(name);
+    focusReason_.clear();
+  }
+  // A check that moves the focus may say why the value there cannot stay
+  // (the batch runner reports it); empty when the field simply needs a value.
+  void SetFocus(std::string name, std::string reason) {
+    focus_ = std::move(name);
+    focusReason_ = std::move(reason);
+  }
+  [[nodiscard]] const std::string& FocusReason() const { return focusReason_; }
 
   // Every field back to its default, without running handlers.
   void ResetToDefaults();
@@ -140,7 +159,7 @@ class DialogModel {
 
  private:
   Field& Add(Field f);
-  std::string key_, caption_, focus_;
+  std::string key_, caption_, focus_, focusReason_;
   std::deque<Field> fields_;
 };
 

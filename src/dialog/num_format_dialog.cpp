@@ -5,8 +5,21 @@
 namespace tessmar {
 
 namespace {
+// The data files separate their columns by TAB, and the reader takes blanks
+// between numbers; a separator among these, or a digit, makes files whose
+// numbers cannot be read back.
+bool SeparatesColumns(char c) {
+  const auto u = static_cast<unsigned char>(c);
+  return u <= 0x20 || u == 0x7F || (c >= '0' && c <= '9');
+}
+
+constexpr const char* kNoColumnSeparator =
+    "must not be a digit, a blank, a TAB or another control character: the data files "
+    "could not be read back";
+
 void CheckDec(const std::string& dec) {
   if (dec.size() != 1) throw FieldError("Dec", "must be exactly one character");
+  if (SeparatesColumns(dec[0])) throw FieldError("Dec", kNoColumnSeparator);
 }
 }  // namespace
 
@@ -19,7 +32,11 @@ TNumFormatDialog::TNumFormatDialog() : DialogModel("format", "Format") {
     if (Dec.size() != 1) {
       const std::string bad = Dec;
       Dec = std::string(1, TNumStringFormat::SystemDecSeparator());
-      throw FieldError("Dec", "must be exactly one character, not \"" + bad + "\"");
+      throw FieldError("Dec", "must be exactly one character, not " + Quoted(bad));
+    }
+    if (SeparatesColumns(Dec[0])) {
+      Dec = std::string(1, TNumStringFormat::SystemDecSeparator());
+      throw FieldError("Dec", kNoColumnSeparator);
     }
   });
   AddChoice("FType", "", FType, {"General", "Exponent", "Fixed", "FirstPoint", "Currency"}, 0);

@@ -18,6 +18,7 @@
 #include <stdlib.h>  // strtold_l
 
 #include <algorithm>
+#include <array>
 #include <bitset>
 #include <cerrno>
 #include <charconv>
@@ -391,10 +392,19 @@ void TNumStringFormat::SetWidth(int w) {
   RebuildPattern();
 }
 
+bool TNumStringFormat::CanSeparateDecimals(char c) const {
+  const auto u = static_cast<unsigned char>(c);
+  // Blanks and control characters separate numbers and columns (TAB); "*"
+  // and "^" write powers of ten.
+  if (u <= 0x20 || u == 0x7F || c == '*' || c == '^') return false;
+  // A character that already means something else to the parser (a digit, a
+  // sign, an exponent letter, a filler) cannot separate decimals.
+  return In(decChars_, c) || !In(allChars_, c);
+}
+
 void TNumStringFormat::SetDecSeparator(char c) {
   if (!defaultDec_ && c == decSeparator_) return;
-  // A character that already means something else to the parser cannot separate decimals.
-  if (!In(decChars_, c) && In(allChars_, c)) return;
+  if (!CanSeparateDecimals(c)) return;
   Add(decChars_, c);
   Add(validChars_, c);
   Add(allChars_, c);
@@ -492,104 +502,107 @@ std::string TNumStringFormat::ToText(Real value) const {
 // Input.
 
 namespace {
-// Power notation ending at position i: "2.5*10**3" and "2.5*10^3" read as
-// "2.5E3", a leading "10**3" or "10^3" as "1E3". The marker must stand at the
-// start of the text or after "*" or a character of the number alphabet
-// (`allChars`). The replacement is padded with blanks where the removed text
-// was longer, so positions left of i keep their meaning; the blanks are
-// dropped as ignorable characters later in the scan. On success i points at
-// the E, to be examined next.
-bool ReplacePowerAt(std::string& s, long& i, std::string_view marker,
-                    const std::bitset<256>& allChars) {
-  const long n = static_cast<long>(marker.size());
-  if (i < n - 1) return false;
-  const auto start = static_cast<std::size_t>(i - (n - 1));
-  if (s.compare(start, marker.size(), marker) != 0) return false;
-  std::size_t from = start, len = marker.size();
-  std::string rep;
-  if (start == 0) {  // "10**3" -> " 1E3"
-    rep = std::string(static_cast<std::size_t>(n - 3), ' ') + "1E";
-    i = n - 2;
-  } else if (s[start - 1] == '*') {  // "2.5*10**3" -> "2.5   E3"
-    from = start - 1;
-    len = marker.size() + 1;
-    rep = std::string(marker.size() - 1, ' ') + "E";
-    i -= 1;
-  } else if (allChars.test(static_cast<unsigned char>(s[start - 1]))) {  // "2.510**3" -> "2.5E3"
-    rep = "E";
-    i -= n - 1;
-  } else {
-    return false;
-  }
-  s = s.substr(0, from) + rep + s.substr(from + len);
-  return true;
+// Power notation: "2.5*10**3" and "2.5*10^3" read as "2.5E3", a leading
+// "10**3" or "10^3" as "1E3". The marker must stand at the start of the text
+// or after "*" or a character of the number alphabet (`allChars`).
+enum class PowerForm { kNone, kAtStart, kAfterStar, kAfterChar };
+
+// The form of a power marker whose last character is text[at], and where the
+// marker begins.
+PowerForm PowerAt(std::string_view text, std::size_t at, const std::bitset<256>& allChars,
+                  std::size_t& start) {
+  const std::string_view marker = text[at] == '*' ? "10**" : "10^";
+  const std::size_t n = marker.size();
+  if (at + 1 < n || text.substr(at + 1 - n, n) != marker) return PowerForm::kNone;
+  start = at + 1 - n;
+  if (start == 0) return PowerForm::kAtStart;
+  if (text[start - 1] == '*') return PowerForm::kAfterStar;
+  if (allChars.test(static_cast<unsigned char>(text[start - 1]))) return PowerForm::kAfterChar;
+  return PowerForm::kNone;
 }
 }  // namespace
 
+// The text is read from its last character to its first, and the result is
+// built in reverse; every character is looked at once.
 bool TNumStringFormat::Normalize(std::string& text) const {
-  std::string s(Trim(text));
+  const std::string_view in = Trim(text);
   const char sysDec = SystemDecSeparator();
+  // A separator in the mantissa of a number with an exponent is a thousands
+  // separator when a decimal point stands left of it.
+  const std::size_t firstPoint = in.find_first_of(std::string{'.', sysDec, decSeparator_});
+  const bool signFirst = !in.empty() && IsSign(in[0]);
+  std::string out;  // the result, last character first
+  out.reserve(in.size() + 2);
   bool expSeen = false, decSeen = false;
-  // Scan from the last character to the first; edits at or after `i` never
-  // disturb the part still to be scanned.
-  long i = static_cast<long>(s.size()) - 1;
+  // An exponent letter (or the E that power notation becomes) at index `at`:
+  // "E5" reads as "1E5", "-E5" as "-1E5".
+  auto exponent = [&](std::size_t at) {
+    if (expSeen || decSeen) return false;
+    out += 'E';
+    if (at == 0 || (at == 1 && signFirst)) out += '1';
+    expSeen = true;
+    return true;
+  };
+  long i = static_cast<long>(in.size()) - 1;
   while (i >= 0) {
     const auto at = static_cast<std::size_t>(i);
-    const char ch = s[at];
+    const char ch = in[at];
     if (In(validChars_, ch)) {
       if (IsSign(ch)) {
-        if (i > 0) {
-          const char prev = s[at - 1];
-          if (prev == '*' || prev == '^' || IsExponentLetter(prev)) {
-            // the sign of an exponent
-          } else if (In(ignoreChars_, prev)) {
-            // "- 5", "1e -5": drop the filler and look at the sign again
-            s.erase(at - 1, 1);
-            --i;
-            continue;
-          } else {
-            return false;
-          }
+        // A sign starts the text or follows an exponent ("*" and "^" of power
+        // notation); blanks and fillers in front of it are dropped: "- 5", "1e -5".
+        long j = i - 1;
+        while (j >= 0 && In(ignoreChars_, in[static_cast<std::size_t>(j)])) --j;
+        if (j >= 0) {
+          const char prev = in[static_cast<std::size_t>(j)];
+          if (prev != '*' && prev != '^' && !IsExponentLetter(prev)) return false;
         }
-      } else if (IsDigit(ch)) {
-        // accepted
+        out += ch;
+        i = j;
+        continue;
+      }
+      if (IsDigit(ch)) {
+        out += ch;
       } else if (IsExponentLetter(ch)) {
-        if (expSeen || decSeen) return false;
-        s[at] = 'E';
-        if (i == 0)
-          s.insert(0, 1, '1');  // "E5" -> "1E5"
-        else if (i == 1 && IsSign(s[0]))
-          s.insert(1, 1, '1');  // "-E5" -> "-1E5"
-        expSeen = true;
-      } else {  // a decimal separator
-        if (decSeen || (ch == '_' && decSeparator_ != '_')) {
-          if (!In(ignoreChars_, ch)) return false;
-          s.erase(at, 1);
-        } else if (expSeen && In(ignoreChars_, ch) &&
-                   (s.find_first_of(std::string{'.', sysDec, decSeparator_}) < at)) {
-          s.erase(at, 1);  // a thousands separator in the mantissa
-        } else {
-          s[at] = sysDec;
-          if (i == 0)
-            s.insert(0, 1, '0');  // ".5" -> "0.5"
-          else if (i == 1 && IsSign(s[0]))
-            s.insert(1, 1, '0');  // "-.5" -> "-0.5"
-          decSeen = true;
-        }
+        if (!exponent(at)) return false;
+      } else if (decSeen || (ch == '_' && decSeparator_ != '_')) {
+        // a second decimal separator: dropped when it is ignorable
+        if (!In(ignoreChars_, ch)) return false;
+      } else if (expSeen && In(ignoreChars_, ch) && firstPoint < at) {
+        // a thousands separator in the mantissa: dropped
+      } else {
+        out += sysDec;
+        if (at == 0 || (at == 1 && signFirst)) out += '0';  // ".5" -> "0.5", "-.5" -> "-0.5"
+        decSeen = true;
       }
     } else if (In(ignoreChars_, ch)) {
-      s.erase(at, 1);
-    } else if (ch == '*' && ReplacePowerAt(s, i, "10**", allChars_)) {
-      continue;  // the E put in place of the power is examined next
-    } else if (ch == '^' && ReplacePowerAt(s, i, "10^", allChars_)) {
-      continue;
+      // dropped
+    } else if (ch == '*' || ch == '^') {
+      std::size_t start = 0;
+      switch (PowerAt(in, at, allChars_, start)) {
+        case PowerForm::kAtStart:  // "10**3" -> "1E3"
+          if (!exponent(2)) return false;
+          out += '1';
+          i = -1;
+          continue;
+        case PowerForm::kAfterStar:  // "2.5*10**3" -> "2.5E3"
+          if (!exponent(2)) return false;
+          i = static_cast<long>(start) - 2;
+          continue;
+        case PowerForm::kAfterChar:  // "2.510**3" -> "2.5E3"
+          if (!exponent(start)) return false;
+          i = static_cast<long>(start) - 1;
+          continue;
+        case PowerForm::kNone: return false;
+      }
     } else {
       return false;
     }
     --i;
   }
-  if (s.empty()) return false;
-  text = std::move(s);
+  if (out.empty()) return false;
+  std::reverse(out.begin(), out.end());
+  text = std::move(out);
   return true;
 }
 
@@ -659,6 +672,26 @@ int TNumStringFormat::EffectiveWidthLimit(int widthLimit) const {
   return widthLimit < 0 ? std::max(width_, 0) : widthLimit;
 }
 
+// The number is the longest piece of the candidate, from its start, that
+// the field parser (Normalize, then the strict form) accepts. Normalize reads
+// a text from its last character to its first, so whether a piece is a number
+// depends on how the reading of everything left of its end turns out from
+// the state in which the piece's last characters leave it. That outcome is
+// kept for every state while the candidate is walked once from left to
+// right: G_k(q) says whether the first k characters, read from right to left
+// starting in state q, make a number. Adding character k gives G_{k+1} from
+// G_k (or from an earlier G for power notation, which swallows the
+// characters of "10**" before it), so the work is linear in the length of
+// the candidate; the piece found is converted once.
+namespace {
+// State bits of the right-to-left reading: an exponent was read, a decimal
+// point was read, a sign waits for the character before it, and the part
+// read since the last exponent (or the end) has a digit.
+constexpr unsigned kExp = 1, kDec = 2, kSignWaits = 4, kDigits = 8;
+constexpr unsigned kStates = 16;
+using StateSet = std::uint16_t;  // bit q: G(q)
+}  // namespace
+
 Real TNumStringFormat::FindReal(std::string_view text, int widthLimit, std::size_t& pos,
                                 std::size_t& len) const {
   pos = std::string_view::npos;
@@ -682,16 +715,98 @@ Real TNumStringFormat::FindReal(std::string_view text, int widthLimit, std::size
   std::size_t end = digit + 1;
   while (end < stop && (In(validChars_, text[end]) || std::strchr("*^_{}", text[end]) != nullptr))
     ++end;
+  const std::string_view cand = text.substr(start, end - start);
 
-  for (; end > digit; --end) {
-    Real v = 0;
-    if (TryParse(text.substr(start, end - start), v)) {
-      pos = start;
-      len = end - start;
-      return v;
+  const char sysDec = SystemDecSeparator();
+  const std::size_t firstPoint = cand.find_first_of(std::string{'.', sysDec, decSeparator_});
+  const bool signFirst = IsSign(cand[0]);
+  // G_k for the last few k: power notation looks back at most five characters.
+  constexpr std::size_t kKept = 8;
+  std::array<StateSet, kKept> g{};
+  auto G = [&g](std::size_t k, unsigned q) { return ((g[k % kKept] >> q) & 1u) != 0; };
+  // Nothing left to read: a number when the mantissa has a digit.
+  for (unsigned q = 0; q < kStates; ++q)
+    if ((q & kDigits) != 0) g[0] |= static_cast<StateSet>(1u << q);
+  // An exponent read in state q; 0 with `dead` set when that is no number.
+  auto exponent = [](unsigned q, bool insertOne, bool& dead) -> unsigned {
+    dead = (q & (kExp | kDec)) != 0 || (q & kDigits) == 0;
+    return kExp | (insertOne ? kDigits : 0u);
+  };
+  const std::size_t first = digit - start + 1;  // the shortest piece holds the first digit
+  std::size_t best = 0;
+  for (std::size_t i = 0; i < cand.size(); ++i) {
+    const char c = cand[i];
+    const bool insert = i == 0 || (i == 1 && signFirst);
+    StateSet next = 0;
+    for (unsigned q0 = 0; q0 < kStates; ++q0) {
+      unsigned q = q0;
+      bool ok = false;
+      if ((q & kSignWaits) != 0) {
+        // The character before a sign: fillers are dropped, then it must be
+        // an exponent or the "*" or "^" of power notation.
+        if (In(ignoreChars_, c)) {
+          if (G(i, q)) next |= static_cast<StateSet>(1u << q0);
+          continue;
+        }
+        if (c != '*' && c != '^' && !IsExponentLetter(c)) continue;
+        q &= ~kSignWaits;
+      }
+      bool dead = false;
+      if (In(validChars_, c)) {
+        if (IsSign(c)) {
+          ok = G(i, q | kSignWaits);
+        } else if (IsDigit(c)) {
+          ok = G(i, q | kDigits);
+        } else if (IsExponentLetter(c)) {
+          const unsigned e = exponent(q, insert, dead);
+          ok = !dead && G(i, e);
+        } else if ((q & kDec) != 0 || (c == '_' && decSeparator_ != '_')) {
+          ok = In(ignoreChars_, c) && G(i, q);
+        } else if ((q & kExp) != 0 && In(ignoreChars_, c) && firstPoint < i) {
+          ok = G(i, q);
+        } else {
+          ok = G(i, q | kDec | (insert ? kDigits : 0u));
+        }
+      } else if (In(ignoreChars_, c)) {
+        ok = G(i, q);
+      } else if (c == '*' || c == '^') {
+        std::size_t ps = 0;
+        switch (PowerAt(cand, i, allChars_, ps)) {
+          case PowerForm::kAtStart:
+            exponent(q, false, dead);
+            ok = !dead;  // the "1" in front completes the mantissa
+            break;
+          case PowerForm::kAfterStar: {
+            const unsigned e = exponent(q, false, dead);
+            ok = !dead && G(ps - 1, e);
+            break;
+          }
+          case PowerForm::kAfterChar: {
+            const unsigned e = exponent(q, ps == 1 && signFirst, dead);
+            ok = !dead && G(ps, e);
+            break;
+          }
+          case PowerForm::kNone: break;
+        }
+      }
+      if (ok) next |= static_cast<StateSet>(1u << q0);
     }
+    g[(i + 1) % kKept] = next;
+    if (i + 1 >= first && (next & 1u) != 0) best = i + 1;
   }
-  return 0;
+  if (best == 0) return 0;
+
+  std::string number(cand.substr(0, best));
+  Real v = 0;
+  if (!Normalize(number) || !ParseSystemForm(number, v)) {
+    // Well formed but beyond the range of an extended real.
+    std::string shown(cand.substr(0, std::min<std::size_t>(best, 40)));
+    if (best > 40) shown += "...";
+    throw ConvertError("\"" + shown + "\" is out of the range of numbers");
+  }
+  pos = start;
+  len = best;
+  return v;
 }
 
 Real TNumStringFormat::ExtractReal(std::string_view text, std::string& match, bool reformat,

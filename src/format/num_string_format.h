@@ -48,10 +48,15 @@ class TNumStringFormat {
   // std::out_of_range outside -128..127.
   [[nodiscard]] int Width() const { return width_; }
   void SetWidth(int w);
-  // Decimal separator of the output. A character that already has another meaning
-  // for the parser (a digit, a sign, an exponent letter, a blank ...) is ignored.
+  // Decimal separator of the output. A character that CanSeparateDecimals
+  // refuses is ignored.
   [[nodiscard]] char DecSeparator() const { return decSeparator_; }
   void SetDecSeparator(char c);
+  // Whether c can separate decimals: false for a character that already has
+  // another meaning for the parser (a digit, a sign, an exponent letter, a
+  // filler, "*" or "^" of power notation) and for blanks and control
+  // characters (TAB separates the columns of the data files).
+  [[nodiscard]] bool CanSeparateDecimals(char c) const;
   // true: write the system separator instead of DecSeparator.
   [[nodiscard]] bool DefaultDec() const { return defaultDec_; }
   void SetDefaultDec(bool d);
@@ -84,7 +89,11 @@ class TNumStringFormat {
 
   // First real / integer number in a line of free text. widthLimit < 0 means
   // max(Width, 0); 0 means no limit. No number: 0 and an empty match. Digits
-  // that belong to a name ("L0", "dt1") are not numbers.
+  // that belong to a name ("L0", "dt1") are not numbers. The real number is
+  // the longest piece from its start that the field parser accepts; the
+  // search is linear in the length of the text. Throws ConvertError when that
+  // piece is beyond the range of an extended real ("1e99999" is not read as
+  // a shorter number).
   Real ExtractReal(std::string_view text, std::string& match, bool reformat = false,
                    int widthLimit = -1) const;
   // Throws ConvertError when the digits do not fit a long long.

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <ctime>
 #include <fstream>
+#include <unordered_map>
 
 #include "base/fp_guard.h"
 #include "core/hydr_stat.h"
@@ -40,6 +41,34 @@ void SaveInterval(TMainForm& form, Real dt) {
 }
 
 }  // namespace
+
+std::string IntervalLimitText(Real count) {
+  const std::string n = count < 1e15L ? std::to_string(static_cast<long long>(count))
+                                      : TNumStringFormat().ToText(count);
+  return "The run to the end time would write " + n + " profiles (one per output interval), " +
+         "more than " + std::to_string(kMaxIntervals) + ": choose a longer output interval";
+}
+
+std::string NameClashText(const TMainForm& form) {
+  const TSaveFileOptions& so = form.SaveOptions;
+  const Real dt1 = RunInterval(form);
+  const auto n = static_cast<int>(IntervalCount(form));
+  std::unordered_map<std::string, Real> seen;
+  // The times the intervals end at, as the run adds them up.
+  Real t = RunStartTime(form);
+  for (int k = 0; k < n; ++k) {
+    t += dt1;
+    const auto [it, added] = seen.emplace(so.FormatTimeName(t), t);
+    if (!added) {
+      const TNumStringFormat g;
+      return "The profiles at t = " + g.ToText(it->second) + " and t = " + g.ToText(t) +
+             " would both be named " + it->first + so.AddStr +
+             ": the later would overwrite the earlier; choose a longer output interval, or "
+             "more digits or another Scal in the save options";
+    }
+  }
+  return {};
+}
 
 void BreakCalc(TMainForm& form) {
   form.Ctx().Running = false;
@@ -100,6 +129,26 @@ int StepController(TMainForm& form, Real& time, Real& dt, bool linearT, Real tim
   return 0;
 }
 
+Real RunInterval(const TMainForm& form) {
+  if (form.dtLVModified && form.dtLV > 0) return form.dtLV * form.TimeUnit();
+  return form.dt1;
+}
+
+Real RunStartTime(const TMainForm& form) {
+  if (form.TimeLVModified) return form.TimeLV * form.TimeUnit();
+  if (form.TotalTimeModified) return form.TotalTime;
+  return form.Ctx().Time;
+}
+
+Real IntervalCount(const TMainForm& form) {
+  const Real dt1 = RunInterval(form);
+  // The run goes on while the time is short of EndTime by more than a
+  // quarter step, so an end time that rounding puts a hair past a whole
+  // number of intervals adds none.
+  const Real n = std::ceil((form.EndTime - RunStartTime(form)) / dt1 - 1e-6L);
+  return n >= 1 ? n : 1;  // also NaN (no interval): one interval
+}
+
 void Calculate(TMainForm& form) {
   SimContext& ctx = form.Ctx();
   if (!ctx.State) {
@@ -113,7 +162,8 @@ void Calculate(TMainForm& form) {
   if (form.dtLVModified && form.dtLV > 0) {
     form.dtLVModified = false;
     form.dt1 = form.dtLV * tUnit;
-  } else if (form.dt1 == 0) {
+  } else if (!(form.dt1 > 0)) {
+    // A negative interval would step backwards in time.
     form.SetFocus("dt1");
     return;
   } else if (tUnit != 0) {
@@ -123,6 +173,22 @@ void Calculate(TMainForm& form) {
     ctx.Time = form.TimeLV * tUnit;
   } else if (form.TotalTimeModified) {
     ctx.Time = form.TotalTime;
+  }
+  if (!(form.dt1 > 0)) {  // dtLV of a target without a time unit
+    form.SetFocus("dt1");
+    return;
+  }
+  if (const Real n = IntervalCount(form); n > kMaxIntervals) {
+    ctx.Port().Inform(IntervalLimitText(n), MessageKind::Error);
+    form.SetFocus("dt1");
+    return;
+  }
+  if (!form.SaveOptions.Dir.empty()) {
+    if (const std::string clash = NameClashText(form); !clash.empty()) {
+      ctx.Port().Inform(clash, MessageKind::Error);
+      form.SetFocus("dt1");
+      return;
+    }
   }
   form.StepDiv = std::max(form.StepDiv, form.MnStepDiv);
   Real dt = form.dt1 / form.StepDiv;

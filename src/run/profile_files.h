@@ -34,6 +34,15 @@
 //    Rho0, Pout, rho0l (and Rho0div after a "/k" glass divisor),
 //    FileHadEnergy, FileHadTemp, FileLayerCount, FileLastLayerFirst,
 //    FromFile := true, NewInit := false.
+//  - Nothing of the above is set before the whole file is read and checked:
+//    a refused file (false) leaves the context as it was, apart from what the
+//    answers to the reader's questions did.
+//  - What a file may ask for is bounded (files of at most 16 MiB, lines of at
+//    most 65536 characters, at most kMaxCells rows and cells, a glass and
+//    layers inside the rows read, numbers in range); a file beyond a limit,
+//    a number out of range or a coordinate that is not finite is refused with
+//    "FILE:LINE: what". "NAN", "INF" and "-INF" cells are read as written; a
+//    last row without its line end is left out with a message.
 //  - Then f.InitShiftAfterLoad() runs (Init/Shift with the load as its cause)
 //    and its result is the reader's result. When the hook is empty, the
 //    reader itself converts x *= x1Edit and v *= UnitScale, builds the mass

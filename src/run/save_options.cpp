@@ -39,6 +39,13 @@ TSaveFileOptions::TSaveFileOptions() : DialogModel("save", "SaveFileOptions") {
 }
 
 void TSaveFileOptions::ScalExit() {
+  if (Scal == 0) {
+    Scal = lastScal_ != 0 ? lastScal_ : 1;
+    throw FieldError("Scal",
+                     "must not be 0: every profile would get the same name and overwrite the "
+                     "one before");
+  }
+  lastScal_ = Scal;
   if (!(Scal > 0)) return;
   const long order = std::lround(static_cast<double>(std::log10(Scal)));
   switch (order) {

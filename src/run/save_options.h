@@ -45,7 +45,10 @@ class TSaveFileOptions : public DialogModel {
   QuestionPort* Port = nullptr;
 
   // Exit rules of the fields.
-  void ScalExit();          // AddStr from round(log10(Scal)): 3 ms, 6 mks, 9 ns, 12 ps, 15 fs
+  // AddStr from round(log10(Scal)): 3 ms, 6 mks, 9 ns, 12 ps, 15 fs. Scal = 0
+  // is refused (FieldError; the value before it stays): every profile would
+  // get the same name and overwrite the one before.
+  void ScalExit();
   void RadioGroup1Click();  // Panel1 visible in Fixed mode
   void FormatTypeChange();  // the three format controls write into NameStr
   void DirButtonClick();    // choose a directory into DirLabel
@@ -59,6 +62,9 @@ class TSaveFileOptions : public DialogModel {
   [[nodiscard]] std::string FileBaseName(Real t) const;
   // The formatted time alone (no Dir, no AddStr).
   [[nodiscard]] std::string FormatTimeName(Real t) const;
+
+ private:
+  Real lastScal_ = 1;  // the last Scal accepted, put back when 0 is refused
 };
 
 // `dir` with "/" appended unless it is empty or already ends in "/", "\" or ":".

@@ -25,7 +25,9 @@ namespace {
 // The refusal of a dialog whose check moved the focus.
 [[noreturn]] void Refuse(const DialogModel& m, const std::string& what) {
   std::string text = what;
-  if (!m.Focus().empty()) text += ": the field " + m.Focus() + " needs a value";
+  if (!m.Focus().empty())
+    text += ": the field " + m.Focus() +
+            (m.FocusReason().empty() ? " needs a value" : ": " + m.FocusReason());
   throw ActionRefused(text);
 }
 

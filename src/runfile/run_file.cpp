@@ -6,6 +6,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -29,11 +30,20 @@ std::string Lower(std::string_view s) {
   return out;
 }
 
+// A table or key name as a message shows it: a name longer than a value
+// would be is cut ("...") like a quoted value.
+std::string Cut(const std::string& name) {
+  if (name.size() <= kQuotedMax) return name;
+  std::size_t n = kQuotedMax;
+  while (n > 0 && (static_cast<unsigned char>(name[n]) & 0xC0) == 0x80) --n;
+  return name.substr(0, n) + "...";
+}
+
 std::string Compose(const std::string& where, const std::string& table, const std::string& key,
                     const std::string& what) {
   std::string m = where + ": ";
-  if (!table.empty()) m += "[" + table + "]" + (key.empty() ? ": " : " ");
-  if (!key.empty()) m += key + ": ";
+  if (!table.empty()) m += "[" + Cut(table) + "]" + (key.empty() ? ": " : " ");
+  if (!key.empty()) m += Cut(key) + ": ";
   return m + what;
 }
 
@@ -175,14 +185,13 @@ RunAnswer MakeAnswer(const std::string& question, const RunValue& value, const s
   if (Trim(question).empty())
     throw RunError(where, "answers", "\"\"", "an empty question would answer every question");
   if (value.type != RunValue::Type::String)
-    throw RunError(where, "answers", "\"" + question + "\"",
+    throw RunError(where, "answers", Quoted(question),
                    "expects a button name in quotes (\"Yes\", \"No\", \"OK\" ...)");
   const auto b = ParseButton(value.text);
   if (!b)
-    throw RunError(
-        where, "answers", "\"" + question + "\"",
-        "unknown button \"" + value.text +
-            "\"; use OK, Cancel, Yes, No, Retry, Abort, Ignore, Yes to all or No to all");
+    throw RunError(where, "answers", Quoted(question),
+                   "unknown button " + Quoted(value.text) +
+                       "; use OK, Cancel, Yes, No, Retry, Abort, Ignore, Yes to all or No to all");
   return RunAnswer{question, *b, where};
 }
 
@@ -304,7 +313,7 @@ std::string Expectation(FieldKind kind) {
 
 std::string Described(const RunValue& v) {
   switch (v.type) {
-    case RunValue::Type::String: return "the string \"" + v.text + "\"";
+    case RunValue::Type::String: return "the string " + Quoted(v.text);
     case RunValue::Type::Integer: return "the integer " + v.text;
     case RunValue::Type::Float: return "the number " + v.text;
     case RunValue::Type::Bool: return "the boolean " + v.text;
@@ -349,14 +358,14 @@ std::string TypeProblem(const Field& f, const RunValue& v) {
       Real x = 0;
       const TNumStringFormat fallback;
       const TNumStringFormat& fmt = f.Format() ? *f.Format() : fallback;
-      if (t.empty() || !fmt.TryParse(t, x)) return "\"" + v.text + "\" is not a number";
+      if (t.empty() || !fmt.TryParse(t, x)) return Quoted(v.text) + " is not a number";
       return "";
     }
     case FieldKind::Integer: {
       long long n = 0;
       const auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), n);
       if (t.empty() || ec != std::errc() || p != t.data() + t.size())
-        return "\"" + v.text + "\" is not a whole number";
+        return Quoted(v.text) + " is not a whole number";
       return "";
     }
     case FieldKind::Check: {
@@ -364,14 +373,14 @@ std::string TypeProblem(const Field& f, const RunValue& v) {
       const std::string l = Lower(t);
       for (const char* w : kWords)
         if (l == w) return "";
-      return "expects true or false, not \"" + v.text + "\"";
+      return "expects true or false, not " + Quoted(v.text);
     }
     case FieldKind::Choice: {
       if (f.ItemIndex(t)) return "";
       long long n = 0;
       const auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), n);
       if (!t.empty() && ec == std::errc() && p == t.data() + t.size()) return "";
-      return "has no item \"" + v.text + "\" (items: " + ItemList(f) + ")";
+      return "has no item " + Quoted(v.text) + " (items: " + ItemList(f) + ")";
     }
     default: return "";
   }
@@ -477,12 +486,21 @@ RunFile ParseRunFile(std::string_view text, const std::string& name,
 }
 
 RunFile LoadRunFile(const std::string& path, const std::vector<std::string>& sets) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec))
+    throw RunError(path, "", "", "is a directory, not a run file");
   std::ifstream in(path, std::ios::binary);
   if (!in) throw RunError(path, "", "", "cannot open the run file");
-  std::ostringstream buf;
-  buf << in.rdbuf();
+  // A run file is a page of settings; anything larger is not one.
+  std::string text(kMaxRunFileBytes + 1, '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
   if (in.bad()) throw RunError(path, "", "", "cannot read the run file");
-  return ParseRunFile(buf.str(), path, sets);
+  text.resize(static_cast<std::size_t>(in.gcount()));
+  if (text.size() > kMaxRunFileBytes)
+    throw RunError(
+        path, "", "",
+        "larger than " + std::to_string(kMaxRunFileBytes / 1024) + " KiB: not a run file");
+  return ParseRunFile(text, path, sets);
 }
 
 namespace {

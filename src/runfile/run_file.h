@@ -107,7 +107,11 @@ struct RunFile {
 // [answers] entry.
 RunFile ParseRunFile(std::string_view text, const std::string& name,
                      const std::vector<std::string>& sets = {});
-// The same for a file on disk; an unreadable file is a RunError.
+// The largest run file the loader reads (1 MiB): a run file is a page of
+// settings.
+inline constexpr std::size_t kMaxRunFileBytes = std::size_t{1} << 20;
+// The same for a file on disk; an unreadable file, a directory or a file
+// larger than kMaxRunFileBytes is a RunError.
 RunFile LoadRunFile(const std::string& path, const std::vector<std::string>& sets = {});
 
 // Check every table and key against the dialogs' descriptors without changing

@@ -6,7 +6,11 @@
 #include "setup/init_dialog.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "base/fp_guard.h"
 #include "setup/layers_tab.h"
@@ -17,7 +21,7 @@ TInitional::TInitional(SimContext& ctx) : DialogModel("init", "Initional"), ctx_
   AddReal("Len", "Init &Length ", Len, 0)
       .Help("length of the target (main material plus a second material at its start), x1 units");
   AddReal("x1Edit", "x1", x1Edit, 1).Help("length unit x1 in cm: L = Len*x1");
-  AddInteger("Dimension", "Di&v", Dimension, 100).Range(0, 10000).Help("number of cells N");
+  AddInteger("Dimension", "Di&v", Dimension, 100).Range(0, kMaxCells).Help("number of cells N");
   AddReal("Rho0", "Init &rho", Rho0, 1).Help("initial density of the main material, g/cm3");
   AddChoice("RadioGroup1", "Profile of", RadioGroup1, {"Press", "Temp", "&Energ"}, -1)
       .Help("which quantity the profile fields prescribe (\"&Energ\" only after reading a profile)")
@@ -119,7 +123,7 @@ TInitional::TInitional(SimContext& ctx) : DialogModel("init", "Initional"), ctx_
       .OnExit([this] { DspcChange(); });
   AddReal("PadhEdit", "Pad&h = ", PadhEdit, 0).Help("adhesion pressure of layer interfaces, GPa");
   AddInteger("xShiftDiv", "div", xShiftDiv, 0)
-      .Range(0, 10000)
+      .Range(0, kMaxCells)
       .Help("number of cells of the second material")
       .OnExit([this] { xShiftDivChange(); });
   AddReal("x0Shift", "x&0shift = ", x0Shift, 0)
@@ -319,8 +323,8 @@ SolverClass TInitional::ChosenClass() const {
 // The checks before a build, in order; each failure moves the focus and
 // returns false without changing anything.
 bool TInitional::Check() {
-  auto fail = [this](const char* control) {
-    SetFocus(control);
+  auto fail = [this](const char* control, std::string reason = {}) {
+    SetFocus(control, std::move(reason));
     return false;
   };
   if (!(Len > 0)) return fail("Len");
@@ -329,6 +333,11 @@ bool TInitional::Check() {
     return fail("x1Edit");
   }
   if (Dimension <= 0) return fail("Dimension");
+  // An added layer grows the target by its cells.
+  if (Dimension > kMaxCells)
+    return fail(AddLayerMode ? "xShiftDiv" : "Dimension",
+                "the target would have " + std::to_string(Dimension) + " cells, more than " +
+                    std::to_string(kMaxCells));
   // A heat-conduction model is needed unless conduction is switched off.
   if (ctx_.ElKappa.Empty() && !ctx_.NoMetal) {
     const bool noElEOS = EosNoElEOS && EosNoElEOS();
@@ -375,6 +384,13 @@ bool TInitional::Check() {
     if (!(rho0l > 0)) return fail("rho0l");
     if (!ctx_.State || RightDiv != ctx_.State->CellCount()) return fail("RightDiv");
   }
+  // The second material lies inside the target: the main material keeps at
+  // least one cell (the nodes and masses of the two are placed from the
+  // count of each).
+  if (!AddLayerMode && (xShiftDiv < 0 || xShiftDiv >= Dimension))
+    return fail("xShiftDiv", "the second material has " + std::to_string(xShiftDiv) +
+                                 " cells; it must be fewer than the " + std::to_string(Dimension) +
+                                 " cells of the target (Dimension)");
   if (!AddLayerMode && xShiftDiv != 0 && (rho0l == 0 || ctx_.EosEl.Empty())) {
     if (!ctx_.EosEl.Empty()) return fail("rho0l");
     SetP0l();
@@ -383,21 +399,108 @@ bool TInitional::Check() {
   return true;
 }
 
+namespace {
+
+// What a build changes in the context, taken before it, so that a build that
+// fails half-way leaves the previous target as it was: the three solver
+// objects, the mesh and mass scalars and arrays, the layers and materials,
+// and the per-cell records a layer moves.
+class TargetBackup {
+ public:
+  explicit TargetBackup(SimContext& c)
+      : c_(c),
+        Dspc(c.Dspc),
+        ShiftDiv(c.ShiftDiv),
+        L(c.L),
+        h0(c.h0),
+        rho0(c.rho0),
+        rho0l(c.rho0l),
+        dm(c.dm),
+        Padh(c.Padh),
+        Padh2(c.Padh2),
+        Pout(c.Pout),
+        Time(c.Time),
+        NoMove(c.NoMove),
+        AddQeg(c.AddQeg),
+        NodeMass(c.NodeMass),
+        CellMass(c.CellMass),
+        HalfVol(c.HalfVol),
+        QextCell(c.QextCell),
+        Tneg(c.Tneg),
+        Layers(c.Layers),
+        Materials(c.Materials) {
+    for (std::size_t k = 0; k < 3; ++k)
+      if (*Slots()[k]) solvers_[k] = CopySolver(**Slots()[k]);
+  }
+
+  void Restore() {
+    for (std::size_t k = 0; k < 3; ++k) *Slots()[k] = std::move(solvers_[k]);
+    c_.SetGeometry(Dspc);
+    c_.ShiftDiv = ShiftDiv;
+    c_.L = L;
+    c_.h0 = h0;
+    c_.rho0 = rho0;
+    c_.rho0l = rho0l;
+    c_.dm = dm;
+    c_.Padh = Padh;
+    c_.Padh2 = Padh2;
+    c_.Pout = Pout;
+    c_.Time = Time;
+    c_.NoMove = NoMove;
+    c_.AddQeg = AddQeg;
+    c_.NodeMass = std::move(NodeMass);
+    c_.CellMass = std::move(CellMass);
+    c_.HalfVol = std::move(HalfVol);
+    c_.QextCell = std::move(QextCell);
+    c_.Tneg = std::move(Tneg);
+    c_.Layers = std::move(Layers);
+    c_.Materials = std::move(Materials);
+  }
+
+ private:
+  std::array<std::unique_ptr<THydrStat>*, 3> Slots() {
+    return {&c_.State, &c_.NewState, &c_.IterState};
+  }
+
+  SimContext& c_;
+  std::array<std::unique_ptr<THydrStat>, 3> solvers_;
+  int Dspc, ShiftDiv;
+  Real L, h0, rho0, rho0l, dm, Padh, Padh2, Pout, Time;
+  bool NoMove, AddQeg;
+  std::vector<Real> NodeMass, CellMass, HalfVol, QextCell, Tneg;
+  std::vector<LayerRecord> Layers;
+  std::vector<MaterialRecord> Materials;
+};
+
+}  // namespace
+
 BuildResult TInitional::OkBtnClick(bool addLayer) {
   SetFocus("");
   if (!NewInit) addLayer = false;  // a loaded state is re-evaluated, not extended
   if (!Check()) return BuildResult::kFocus;
+  // The build runs in a guarded region: an overflow or an invalid operation
+  // anywhere in it (a growth shape that overflows, an EOS outside its range)
+  // or a value that is not finite refuses the build and puts the previous
+  // target back, so that nothing half-built is kept.
+  TargetBackup backup(ctx_);
   try {
-    if (NewInit)
+    FpGuard guard;
+    if (NewInit) {
       Build(addLayer);
-    else
+    } else {
       ReEvaluate(true);
+      CheckBuilt();
+    }
   } catch (const MathError&) {
+    backup.Restore();
     ctx_.Port().Inform(
         "The initial profile cannot be evaluated: a floating-point failure in "
         "the equation of state",
         MessageKind::Error);
     return BuildResult::kFocus;
+  } catch (...) {
+    backup.Restore();  // an empty slot, a refused action: nothing half-built either
+    throw;
   }
   FromFile = false;
   SetUpSource();
@@ -413,13 +516,20 @@ BuildResult TInitional::OkBtnClick(bool addLayer) {
 
 // --- The external heat source ---------------------------------------------
 
-void TInitional::Build(bool addLayer) {
+void TInitional::CheckBuilt() const {
+  if (std::fetestexcept(kFpFailureFlags) != 0 || !ctx_.State || !IsFinite(*ctx_.State))
+    throw MathError("floating-point failure in the build");
+}
+
+bool TInitional::Build(bool addLayer) {
   SimContext& c = ctx_;
   const int N = Dimension;
   const Real x1 = x1Edit;
   const SolverClass cls = ChosenClass();
   const int oldN = c.State ? c.State->CellCount() : 0;
   const bool resized = !c.State || oldN != N;
+  // Objects of another class are made anew: there are no arrays to keep.
+  const bool newClass = !AddLayerMode && c.State && c.State->Class() != cls;
   Real hg = 0;
 
   if (!AddLayerMode) {
@@ -461,16 +571,15 @@ void TInitional::Build(bool addLayer) {
   THydrStat& s = *c.State;
   s.P[static_cast<std::size_t>(N)] = c.Pout;
 
-  bool rebuild = resized || addLayer || AddLayerMode;
+  bool rebuild = resized || newClass || addLayer || AddLayerMode;
   if (!rebuild)
     rebuild = c.Port().Ask("Continue current?", {Button::Yes, Button::No}) == Button::No;
-  if (!rebuild) return;  // the present arrays, and the layers they hold, stay
+  if (!rebuild) return false;  // the present arrays, and the layers they hold, stay
 
   if (!AddLayerMode) {
     // A new target: the layers and materials of the previous one are gone.
     c.Layers.clear();
     c.Materials.clear();
-    if (LayersTab) LayersTab->Reset(Qext && SourceFormula ? SourceFormula() : std::string());
   }
   // In add-layer mode the new cells follow the main material: before a second
   // material at the end of the target, else after the RightDiv cells.
@@ -500,11 +609,18 @@ void TInitional::Build(bool addLayer) {
   }
   FillMain(first, flatEnd, K);
   FillTwoTemperature(first, K);
+  // Before anything outside the state is written (the layers window, the
+  // layer records).
+  CheckBuilt();
   c.Time = 0;
   if (AddLayerMode) NewLayerFirst = first;
+  // The layers window of a new target starts empty, once the cells are filled.
+  if (!AddLayerMode && LayersTab)
+    LayersTab->Reset(Qext && SourceFormula ? SourceFormula() : std::string());
   AppendLayer(addLayer);
   // The source of the built cells (QextCell) is set up after the build; in
   // add-layer mode the new cells are NewLayerFirst .. NewLayerFirst+xShiftDiv-1.
+  return true;
 }
 
 void TInitional::PlaceNodes(int u0, Real hg) {

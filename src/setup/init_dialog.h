@@ -191,7 +191,13 @@ class TInitional : public DialogModel {
   // Density of the flat part: the new layer's in add-layer mode.
   [[nodiscard]] Real FlatDensity() const;
   bool Check();
-  void Build(bool addLayer);
+  // The build of a new target or an added layer; false when "Continue
+  // current?" kept the present arrays.
+  bool Build(bool addLayer);
+  // MathError when the guarded region of the build saw an overflow, a
+  // division by zero or an invalid operation, or the state holds a value
+  // that is not finite.
+  void CheckBuilt() const;
   void ReEvaluate(bool fromOk);
   void PlaceNodes(int u0, Real hg);
   void MoveSecondMaterialUp(int first, int count, int oldN);

@@ -1,6 +1,8 @@
 // The descriptor mechanism of dialog models: fields set as if typed.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "dialog/dialog_model.h"
 
 namespace tessmar {
@@ -19,6 +21,7 @@ class Sample : public DialogModel {
           At("N").SetEnabled(MoveType != 0);
         });
     AddText("Name", "Name", Name, "Al");
+    AddInteger("Count", "Count", Count, 5);  // no range of its own
     AddButton("Go", "&Go", [this] { exits.push_back("Go"); });
   }
   Real Len = 0;
@@ -26,6 +29,7 @@ class Sample : public DialogModel {
   bool CheckOut = true;
   int MoveType = 0;
   std::string Name;
+  int Count = 0;
   std::vector<std::string> exits;
 };
 
@@ -97,6 +101,50 @@ TEST(Descriptor, ValuesOfOtherKindsConvertWhereExact) {
   EXPECT_TRUE(s.CheckOut);
   EXPECT_EQ(s.At("MoveType").Text(), "Free");
   EXPECT_EQ(s.At("CheckOut").Text(), "true");
+}
+
+// A real given to an integer field is refused by its value before it is
+// converted: a value beyond the int behind the field has no integer to become
+// (the conversion itself would be undefined).
+TEST(Descriptor, IntegerFieldsRefuseRealsBeyondTheirRange) {
+  const Real inf = std::numeric_limits<Real>::infinity();
+  for (const Real r : {1e30L, -1e30L, inf, -inf, std::numeric_limits<Real>::quiet_NaN(), 3e9L,
+                       2147483648.0L, -2147483649.0L}) {
+    Sample s;
+    EXPECT_THROW(s.At("Count").Set(FieldValue{r}), FieldError) << r;
+    EXPECT_EQ(s.Count, 5);
+    EXPECT_THROW(s.At("N").Set(FieldValue{r}), FieldError) << r;
+    EXPECT_EQ(s.N, 100);
+  }
+  Sample s;
+  EXPECT_THROW(s.At("Count").Set(FieldValue{1LL << 40}), FieldError);
+  EXPECT_THROW(s.At("Count").SetText("99999999999"), FieldError);
+  try {
+    s.At("N").Set(FieldValue{1e30L});
+  } catch (const FieldError& e) {
+    EXPECT_STREQ(e.what(), "N: must be from 1 to 100000");
+  }
+  s.At("Count").Set(FieldValue{2147483647.0L});
+  EXPECT_EQ(s.Count, 2147483647);
+  s.At("Count").Set(FieldValue{-2147483648LL});
+  EXPECT_EQ(s.Count, -2147483647 - 1);
+}
+
+// A refused value is quoted in the message, cut when it is long.
+TEST(Descriptor, LongValuesAreCutInMessages) {
+  EXPECT_EQ(Quoted("1,5x"), "\"1,5x\"");
+  const std::string big(1 << 20, '7');
+  EXPECT_EQ(Quoted(big), "\"" + std::string(kQuotedMax, '7') + "...\" (1048576 characters)");
+  Sample s;
+  try {
+    s.At("Len").SetText(big + "x");
+    ADD_FAILURE() << "accepted";
+  } catch (const FieldError& e) {
+    EXPECT_LT(std::string(e.what()).size(), 200u);
+  }
+  // a cut never splits a character of UTF-8 text
+  const std::string umlauts = std::string(kQuotedMax - 1, 'a') + "\xc3\xa4\xc3\xa4";
+  EXPECT_EQ(Quoted(umlauts), "\"" + std::string(kQuotedMax - 1, 'a') + "...\" (63 characters)");
 }
 
 TEST(Descriptor, AmpersandsAreAccessKeys) {

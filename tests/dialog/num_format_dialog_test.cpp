@@ -94,6 +94,28 @@ TEST(NumFormatDialog, DecMustBeOneCharacter) {
   EXPECT_EQ(f.Pressigion(), -1);
 }
 
+// A separator that would make data files unreadable is refused with a
+// message: a TAB (the column separator of the data files), a blank, a
+// control character or a digit.
+TEST(NumFormatDialog, ColumnSeparatorsAndDigitsAreRefused) {
+  for (const char* bad : {"\t", " ", "\r", "\n", "7", "0"}) {
+    TNumFormatDialog d;
+    d.Load(TNumStringFormat());
+    EXPECT_THROW(d.At("Dec").SetText(bad), FieldError) << int(bad[0]);
+    EXPECT_EQ(d.Dec, ".");
+    TNumStringFormat f;
+    d.Dec = bad;  // set behind the field's back: OK refuses and changes nothing
+    d.Press = 5;
+    EXPECT_THROW(d.OkBtnClick(f), FieldError);
+    EXPECT_EQ(f.Pressigion(), -1);
+  }
+  TNumFormatDialog d;
+  d.At("Dec").SetText(",");
+  TNumStringFormat f;
+  d.OkBtnClick(f);
+  EXPECT_EQ(f.ToText(2.5L), "2,5");
+}
+
 TEST(NumFormatDialog, SeparatorWithAnotherMeaningIsIgnored) {
   TNumStringFormat f;
   TNumFormatDialog d;

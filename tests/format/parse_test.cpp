@@ -349,6 +349,83 @@ TEST(TakeReal, ReadsLineNumberByNumber) {
   EXPECT_EQ(line, "no number");
 }
 
+// A number beyond the range of an extended real is an error, not a shorter
+// number: "1e99999" was once read as 1e999, leaving "99" for the next column.
+TEST(ExtractReal, OutOfRangeIsAnError) {
+  const TNumStringFormat f;
+  std::string match;
+  EXPECT_THROW(f.ExtractReal("x = 1e99999 K", match), ConvertError);
+  std::string line = "7 " + std::string(5000, '9');
+  EXPECT_EQ(f.TakeReal(line), 7.0L);
+  EXPECT_THROW(f.TakeReal(line), ConvertError);
+  // far below the range is zero, as the conversion rounds it
+  EXPECT_EQ(f.ReadReal("1e-99999"), 0.0L);
+}
+
+// The search for a number is linear in the length of the text. Each token
+// below is 1.6 million characters long; trying every shorter piece of it, as
+// a search from the longest piece down would, takes minutes.
+TEST(ExtractReal, LongTokensAreReadInLinearTime) {
+  const TNumStringFormat f;
+  std::string match;
+  std::string junk = "1.5";
+  while (junk.size() < 1600000) junk += "e5";
+  EXPECT_EQ(f.ExtractReal(junk, match), 1.5e5L);
+  EXPECT_EQ(match, "1.5e5");
+
+  std::string zeros = "0.";
+  zeros.append(1600000, '0');
+  zeros += "25x";
+  EXPECT_EQ(f.ExtractReal(zeros, match), 0.0L);  // 2.5e-1600001: below the range
+  EXPECT_EQ(match.size(), zeros.size() - 1);
+
+  // 400 000 thousands separators, each dropped: 1.2 million digits
+  std::string grouped = "1";
+  for (int k = 0; k < 400000; ++k) grouped += ",000";
+  grouped += ".5e-1199990";
+  Real v = 0;
+  EXPECT_TRUE(f.TryParse(grouped, v));
+  EXPECT_NEAR(static_cast<double>(v), 1e10, 1e-5);
+}
+
+// The number found is the longest piece from its start that the field parser
+// accepts, for any text: checked on random lines over the characters that
+// matter to the parser.
+TEST(ExtractReal, LongestPieceTheFieldParserAccepts) {
+  const std::string alphabet = "0123456789+-eEdDqQ.,_{}*^ x";
+  const std::string numberChars = "0123456789+-eEdDqQ.,_{}*^";
+  std::mt19937 rng(11);
+  for (int sep = 0; sep < 2; ++sep) {
+    TNumStringFormat f;
+    if (sep == 1) f.SetDecSeparator(',');
+    for (int n = 0; n < 100000; ++n) {
+      std::string text;
+      const int len = 1 + static_cast<int>(rng() % 14);
+      for (int k = 0; k < len; ++k) text += alphabet[rng() % alphabet.size()];
+      std::string rest = text, match;
+      Real v = 0;
+      try {
+        v = f.ExtractReal(text, match, false, 0);
+        f.TakeReal(rest, 0);
+      } catch (const ConvertError&) {
+        continue;  // beyond the range: see OutOfRangeIsAnError
+      }
+      if (match.empty()) continue;
+      const std::size_t pos = text.size() - rest.size() - match.size();
+      Real parsed = 0;
+      ASSERT_TRUE(f.TryParse(match, parsed)) << text;
+      ASSERT_TRUE(parsed == v || (std::isnan(parsed) && std::isnan(v))) << text;
+      std::size_t end = pos + match.size();
+      while (end < text.size() && numberChars.find(text[end]) != std::string::npos) {
+        ++end;
+        Real longer = 0;
+        ASSERT_FALSE(f.TryParse(text.substr(pos, end - pos), longer))
+            << text << ": \"" << match << "\" is not the longest number";
+      }
+    }
+  }
+}
+
 TEST(ExtractInt, FindsFirstInteger) {
   const TNumStringFormat f;
   struct Case {

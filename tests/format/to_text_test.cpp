@@ -222,14 +222,20 @@ TEST(NumStringFormat, PointAsOwnSeparatorStaysPoint) {
 }
 
 TEST(NumStringFormat, SeparatorWithAnotherMeaningIsIgnored) {
-  for (char c : {'e', 'E', 'd', 'Q', '5', '+', '-', ' ', '{', '}'}) {
+  // ... and so are blanks and control characters (TAB separates the columns
+  // of the data files) and the signs of power notation
+  for (char c :
+       {'e', 'E', 'd', 'Q', '5', '+', '-', ' ', '{', '}', '\t', '\r', '\n', '\0', '*', '^'}) {
     TNumStringFormat f;
+    EXPECT_FALSE(f.CanSeparateDecimals(c)) << int(c);
     f.SetDecSeparator(c);
     EXPECT_EQ(f.DecSeparator(), '.') << c;
     EXPECT_TRUE(f.DefaultDec()) << c;
     EXPECT_EQ(f.ToText(2.5L), "2.5") << c;
   }
-  // "_" and "," are decimal characters already and may be chosen
+  // "_" and "," are decimal characters already and may be chosen, as may a
+  // character the parser has no other use for
+  for (char c : {'_', ',', '.', 'p', ';'}) EXPECT_TRUE(TNumStringFormat().CanSeparateDecimals(c));
   TNumStringFormat u;
   u.SetDecSeparator('_');
   EXPECT_EQ(u.ToText(2.5L), "2_5");

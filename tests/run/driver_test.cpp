@@ -80,6 +80,65 @@ TEST_F(Driver, StartOfRunRules) {
   EXPECT_LE(s.Ctx.dtMax, 0.02L / 150);
 }
 
+// A run is refused before it starts when it would make more output intervals
+// than the limit (a profile and a picture each), when its interval is not
+// positive (it would step backwards), and, with a save directory, when two of
+// its profiles would get the same name (the later overwriting the earlier).
+TEST_F(Driver, RunsThatWouldFloodOrOverwriteAreRefusedBeforeTheyStart) {
+  TMainForm& f = s.Form;
+  struct Case {
+    const char* name;
+    Real dt1, endTime;
+    std::string dir;
+    const char* message;  // nullptr: the run goes
+  };
+  const Case cases[] = {
+      {"1e-300 s intervals", 1e-300L, 0.05L, "",
+       "The run to the end time would write 5E298 profiles (one per output interval), more "
+       "than 10000: choose a longer output interval"},
+      {"one more than the limit", 1e-5L, 0.10001L, "",
+       "The run to the end time would write 10001 profiles (one per output interval), more "
+       "than 10000: choose a longer output interval"},
+      {"names with too few digits", 1e-5L, 0.02L, "out/",
+       "The profiles at t = 0.01001 and t = 0.01002 would both be named 0000p010: the later "
+       "would overwrite the earlier; choose a longer output interval, or more digits or another "
+       "Scal in the save options"},
+      {"negative interval", -0.01L, 0.05L, "", ""},
+      {"a short run", 0.01L, 0.02L, "", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    f.SaveOptions.Dir = c.dir;
+    f.dt1 = c.dt1;
+    f.EndTime = c.endTime;
+    f.SetFocus("");
+    const Real t0 = s.Ctx.Time;
+    const std::size_t said = port.Texts().size();
+    Calculate(f);
+    if (!c.message) {
+      EXPECT_GT(s.Ctx.Time, t0);
+      continue;
+    }
+    EXPECT_EQ(s.Ctx.Time, t0);
+    EXPECT_EQ(f.Focus(), "dt1");
+    if (*c.message) {
+      ASSERT_GT(port.Texts().size(), said);
+      EXPECT_EQ(port.Texts().back(), c.message);
+    }
+  }
+  f.SaveOptions.Dir.clear();
+  // The count itself: at least one interval, and dtLV edited counts as Calculate takes it.
+  f.dt1 = 0.01L;
+  f.EndTime = s.Ctx.Time - 1;
+  EXPECT_EQ(IntervalCount(f), 1);
+  f.EndTime = s.Ctx.Time + 0.1L;
+  EXPECT_EQ(IntervalCount(f), 10);
+  f.dtLV = 0.05L;
+  f.dtLVModified = true;
+  EXPECT_EQ(RunInterval(f), 0.05L);
+  EXPECT_EQ(IntervalCount(f), 2);
+}
+
 TEST_F(Driver, FailureAtTheFloorStepStopsTheRun) {
   SimContext& c = s.Ctx;
   // From t = 0.015 on, the pressure cannot be evaluated: every step fails.

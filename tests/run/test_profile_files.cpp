@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include "run/profile_files.h"
@@ -334,6 +335,176 @@ TEST(ProfileReader, SphericalWithSideFileAndGlass) {
   ASSERT_TRUE(ReadProfile(k.f, dir + "sph.DAT", false));
   EXPECT_NEAR(static_cast<double>(k.ctx.xGr0), 0.375, 1e-15);
   EXPECT_NEAR(static_cast<double>(k.ctx.Lx0), 1.125, 1e-15);
+}
+
+// Values that are not finite are written as "NAN", "INF", "-INF" and read
+// back in their columns: the reader once skipped them as names, and the
+// columns after them shifted (v read from the E column).
+TEST(ProfileReader, NonFiniteCellsReadBackInTheirColumns) {
+  RunFixture fx;
+  TinyState(fx);
+  THydrStat& a = *fx.ctx.State;
+  a.E[1] = std::numeric_limits<Real>::quiet_NaN();
+  a.T[2] = std::numeric_limits<Real>::infinity();
+  a.P[0] = -std::numeric_limits<Real>::infinity();
+  RefreshTable(fx.f);
+  const std::string dir = TempDir();
+  ASSERT_TRUE(WriteProfile(fx.f, dir + "nan.DAT", false));
+  const std::string dat = Slurp(dir + "nan.DAT");
+  ASSERT_NE(dat.find("NAN"), std::string::npos) << dat;
+  ASSERT_NE(dat.find("-INF"), std::string::npos) << dat;
+
+  RunFixture in;
+  in.port.QueueAnswer(Button::Yes);  // With Thermocond
+  ASSERT_TRUE(ReadProfile(in.f, dir + "nan.DAT", false))
+      << ::testing::PrintToString(in.port.Texts());
+  const THydrStat& b = *in.ctx.State;
+  ASSERT_EQ(b.CellCount(), 4);
+  EXPECT_TRUE(std::isnan(b.E[1]));
+  EXPECT_EQ(b.T[2], std::numeric_limits<Real>::infinity());
+  EXPECT_EQ(b.P[0], -std::numeric_limits<Real>::infinity());
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_NEAR(static_cast<double>(b.v[i]), static_cast<double>(a.v[i]), 1e-12) << i;
+    EXPECT_NEAR(static_cast<double>(b.x[i]), static_cast<double>(a.x[i]), 1e-12) << i;
+    if (i != 1) {
+      EXPECT_NEAR(static_cast<double>(b.E[i]), static_cast<double>(a.E[i]), 1e-5) << i;
+    }
+    if (i != 2) {
+      EXPECT_NEAR(static_cast<double>(b.T[i]), static_cast<double>(a.T[i]), 1e-5) << i;
+    }
+  }
+}
+
+// What a file may ask for is bounded, and what its side file says about
+// cells is cross-checked against the rows read. A refused file leaves the
+// context as it was, and the message names the file and the line.
+TEST(ProfileReader, BadFilesAreRefusedWithTheirPlaceAndChangeNothing) {
+  const std::string dir = TempDir();
+  const std::string dat = Slurp(DataDir() + "tiny.DAT");
+  const std::string txt = Slurp(DataDir() + "tiny.TXT");
+  auto replaced = [](std::string text, const std::string& from, const std::string& to) {
+    const auto p = text.find(from);
+    EXPECT_NE(p, std::string::npos) << from;
+    if (p != std::string::npos) text.replace(p, from.size(), to);
+    return text;
+  };
+  std::string longRow = dat;
+  longRow.insert(longRow.find("\r\n     2\t"), std::string(70000, ' '));
+  std::string manyRows = dat.substr(0, dat.find("\r\n") + 2);
+  for (int i = 0; i <= kMaxCells; ++i)
+    manyRows += std::to_string(i) + "\t" + std::to_string(i) + "\t2\t0\t2\t1\t1\r\n";
+  struct Case {
+    const char* name;
+    std::string dat, txt;
+    std::string message;  // after the file's name
+  };
+  const Case cases[] = {
+      {"no cells", dat, replaced(txt, "Div 4", "Div 0"),
+       ".TXT:3: the cell count (Div) must be from 1 to 10000"},
+      {"cells beyond the limit", dat, replaced(txt, "Div 4", "Div 20000000"),
+       ".TXT:3: the cell count (Div) must be from 1 to 10000"},
+      {"glass as long as the target", dat, replaced(txt, "Div 4", "Div 4 x0shift 1 div 4"),
+       ".TXT:3: the glass has 4 cells (div), not fewer than the 4 cells of the target (Div)"},
+      {"glass count near 2^31", dat, replaced(txt, "Div 4", "Div 4 InGlass 1 div -2147483000"),
+       ".TXT:3: the cell count of the glass (div) must be from -10000 to 10000"},
+      {"no length", dat, replaced(txt, "L0 = 1 x", "L0 = 0 x"),
+       ".TXT:3: the length after \"L0 =\" must be a positive number"},
+      {"no density", dat, replaced(txt, "rho0 =  2.0", "rho0 = -2.0"),
+       ".TXT:4: the density after \"rho0 =\" must be a positive number"},
+      {"layer count out of range", dat, replaced(txt, "1\r\nIdeal gas", "1D, 99999999999 layers"),
+       ".TXT:1: the layer count must be from 0 to 10000"},
+      {"layer beyond the rows", dat,
+       replaced(replaced(txt, "1\r\nIdeal gas", "1D, 1 layers"), "Int P dt",
+                "L1 Ideal gas: gas, rho0 = 2, I=0+9, x 0 to 1\r\nInt P dt"),
+       ".TXT:4: cells 0 to 8 lie beyond the 4 rows read"},
+      {"row number out of range", replaced(dat, "\r\n     2\t", "\r\n99999999999999999999\t"), txt,
+       ".DAT:4: \"99999999999999999999\" is out of the integer range"},
+      {"number out of range", replaced(dat, "0.375\t", "1e99999\t"), txt,
+       ".DAT:5: \"1e99999\" is out of the range of numbers"},
+      {"coordinate not finite", replaced(dat, "      0.25\t", "       NAN\t"), txt,
+       ".DAT:3: the coordinate is not a finite number"},
+      {"line too long", longRow, txt, ".DAT:3: a line longer than 65536 characters"},
+      {"too many rows", manyRows, replaced(txt, "Div 4", "Div 10000"),
+       ".DAT:10002: more than 10000 rows: a target has at most 10000 cells"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Spit(dir + "bad.DAT", c.dat);
+    Spit(dir + "bad.TXT", c.txt);
+    RunFixture in;
+    in.port.QueueAnswer(Button::Yes);  // With Thermocond
+    in.port.QueueAnswer(Button::Ok);   // Data dimension
+    EXPECT_FALSE(ReadProfile(in.f, dir + "bad.DAT", false));
+    ASSERT_FALSE(in.port.Texts().empty());
+    EXPECT_EQ(in.port.Texts().back(), dir + "bad" + c.message);
+    EXPECT_FALSE(in.ctx.State);
+    EXPECT_EQ(in.ctx.L, 0);
+    EXPECT_EQ(in.ctx.ShiftDiv, 0);
+    EXPECT_EQ(in.ctx.rho0, 0);
+    EXPECT_EQ(in.ctx.Dspc, 1);
+  }
+
+  // A state that exists keeps its scalars when a file is refused late.
+  RunFixture fx;
+  TinyState(fx);
+  Spit(dir + "late.DAT", replaced(dat, "0.375\t", "1e99999\t"));
+  Spit(dir + "late.TXT",
+       replaced(replaced(txt, "L0 = 1 x", "L0 = 3 x"), "rho0 =  2.0", "rho0 =  5.0"));
+  EXPECT_FALSE(ReadProfile(fx.f, dir + "late.DAT", false));
+  EXPECT_EQ(fx.ctx.L, 1);
+  EXPECT_EQ(fx.ctx.h0, 0.25L);
+  EXPECT_EQ(fx.ctx.rho0, 2);
+  EXPECT_EQ(fx.ctx.State->CellCount(), 4);
+
+  // Not a regular file, and a file larger than any profile.
+  ::mkdir((dir + "dir.DAT").c_str(), 0755);
+  RunFixture d;
+  EXPECT_FALSE(ReadProfile(d.f, dir + "dir.DAT", false));
+  EXPECT_EQ(d.port.Texts().back(), "Cannot open file " + dir + "dir.DAT");
+  Spit(dir + "huge.DAT", "");
+  ASSERT_EQ(::truncate((dir + "huge.DAT").c_str(), 17 << 20), 0);  // sparse: nothing written
+  RunFixture g;
+  EXPECT_FALSE(ReadProfile(g.f, dir + "huge.DAT", false));
+  EXPECT_EQ(g.port.Texts().back(),
+            dir + "huge.DAT: larger than 16 MiB, more than a profile of 10000 cells holds");
+}
+
+// "Data dimension" answered OK: the rows read are the target. Its cells keep
+// the width of the side file, the length follows their count.
+TEST(ProfileReader, DataDimensionAnsweredOkTakesTheRowsRead) {
+  const std::string dir = TempDir();
+  Spit(dir + "d.DAT", Slurp(DataDir() + "tiny.DAT"));
+  std::string txt = Slurp(DataDir() + "tiny.TXT");
+  txt.replace(txt.find("Div 4"), 5, "Div 8");
+  Spit(dir + "d.TXT", txt);
+  RunFixture in;
+  in.port.QueueAnswer(Button::Yes);  // With Thermocond
+  in.port.QueueAnswer(Button::Ok);   // Data dimension
+  ASSERT_TRUE(ReadProfile(in.f, dir + "d.DAT", false)) << ::testing::PrintToString(in.port.Texts());
+  EXPECT_EQ(in.port.Texts()[1], "Data dimension 4 not equal 8");
+  EXPECT_EQ(in.f.Dimension, 4);
+  EXPECT_EQ(in.f.Len, 0.5L);
+  EXPECT_EQ(in.ctx.h0, 0.125L);
+  EXPECT_EQ(in.ctx.State->CellCount(), 4);
+  EXPECT_EQ(in.f.Data.RowCount(), 6);  // the title, 4 cells and the boundary
+}
+
+// The writer ends every row with its line end; a last row without one was
+// cut short (a file truncated while copied). The table ends before it, and
+// the reader says so.
+TEST(ProfileReader, ARowCutShortIsNamedAndLeftOut) {
+  const std::string dir = TempDir();
+  std::string dat = Slurp(DataDir() + "tiny.DAT");
+  dat.resize(dat.find("\r\n     4\t") + 12);  // inside the boundary row
+  Spit(dir + "cut.DAT", dat);
+  Spit(dir + "cut.TXT", Slurp(DataDir() + "tiny.TXT"));
+  RunFixture in;
+  in.port.QueueAnswer(Button::Yes);  // With Thermocond
+  ASSERT_TRUE(ReadProfile(in.f, dir + "cut.DAT", false));
+  EXPECT_EQ(in.port.Texts()[1],
+            dir + "cut.DAT:6: the file ends inside row 4; the table ends before it");
+  EXPECT_EQ(in.ctx.State->CellCount(), 4);
+  EXPECT_EQ(in.ctx.State->x[4], 1);  // the boundary node from the spacing before it
 }
 
 }  // namespace

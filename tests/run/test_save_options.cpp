@@ -30,6 +30,17 @@ TEST(SaveOptions, ScalSetsTheUnit) {
   EXPECT_EQ(so.AddStr, "fs");  // other orders leave it
 }
 
+// Scal = 0 names every profile the same: refused, the value before it stays.
+TEST(SaveOptions, ScalZeroIsRefused) {
+  TSaveFileOptions so;
+  so.At("Scal").SetText("1e12");
+  EXPECT_THROW(so.At("Scal").SetText("0"), FieldError);
+  EXPECT_EQ(so.Scal, 1e12L);
+  EXPECT_EQ(so.AddStr, "ps");
+  so.Dir = "out/";
+  EXPECT_NE(so.FileBaseName(1e-12L), so.FileBaseName(2e-12L));
+}
+
 TEST(SaveOptions, FileBaseNameAuto) {
   TSaveFileOptions so;
   so.Dir = "out/";

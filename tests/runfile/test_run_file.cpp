@@ -1,17 +1,20 @@
 // The run-file loader against real dialog models (the EOS and number-format
 // dialogs) and one small probe dialog whose exit rule shows what it saw.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
-#include "runfile/run_file.h"
 #include "dialog/num_format_dialog.h"
 #include "format/num_string_format.h"
 #include "materials/eos/eos_dialog.h"
 #include "materials/eos/eos_select.h"
 #include "run/save_options.h"
+#include "runfile/run_file.h"
 
 namespace tessmar::cli {
 namespace {
@@ -366,6 +369,46 @@ TEST(RunFile, UnreadableFileIsBadInput) {
     EXPECT_EQ(std::string(e.what()), "/nonexistent/dir/run.toml: cannot open the run file");
     EXPECT_EQ(e.Status(), kExitBadInput);
   }
+}
+
+// A directory is no run file (it opens, and reads as an empty file); a file
+// larger than any page of settings is not read into memory.
+TEST(RunFile, DirectoriesAndHugeFilesAreBadInput) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("tessmar_runfile_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir / "run.toml");
+  {
+    std::ofstream out(dir / "huge.toml", std::ios::binary);
+    out << "# " << std::string(kMaxRunFileBytes, 'x') << "\n";
+  }
+  const std::pair<std::string, std::string> cases[] = {
+      {(dir / "run.toml").string(), "is a directory, not a run file"},
+      {(dir / "huge.toml").string(), "larger than 1024 KiB: not a run file"},
+  };
+  for (const auto& [path, what] : cases) {
+    try {
+      (void)LoadRunFile(path);
+      ADD_FAILURE() << path << ": no error";
+    } catch (const RunError& e) {
+      EXPECT_EQ(std::string(e.what()), path + ": " + what);
+      EXPECT_EQ(e.Status(), kExitBadInput);
+    }
+  }
+  std::filesystem::remove_all(dir);
+}
+
+// A long value or key is quoted in part: the message stays short.
+TEST(RunFile, LongValuesAndKeysAreCutInMessages) {
+  const std::string big(1 << 20, 'q');
+  TNumFormatDialog fmt;
+  std::vector<RunTable> tables{{"format", &fmt, false, nullptr, nullptr, ""}};
+  const RunFile file =
+      ParseRunFile("[format]\nPress = \"" + big + "\"\n" + big + " = 1\n", "run.toml");
+  const auto problems = CheckRunFile(file, tables);
+  ASSERT_EQ(problems.size(), 2u);
+  for (const RunError& e : problems) EXPECT_LT(std::string(e.what()).size(), 300u) << e.what();
+  EXPECT_NE(std::string(problems[0].what()).find("...\" (1048576 characters)"), std::string::npos)
+      << problems[0].what();
 }
 
 TEST(TimeFromProfileName, InvertsTheSaveNames) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "base/question_port.h"
 #include "materials/eos/eos_select.h"
@@ -202,6 +203,23 @@ TEST_F(Builder, ChecksMoveTheFocusAndChangeNothing) {
          d.rho0l = 0;
        },
        "rho0l"},
+      // The second material lies inside the target: as many cells as the
+      // target or more would be placed past its arrays.
+      {"glass as long as the target",
+       [](TInitional& d, SimContext&) {
+         d.xShiftDiv = 10;
+         d.rho0l = 1;
+       },
+       "xShiftDiv"},
+      {"glass longer than the target, at the end",
+       [](TInitional& d, SimContext&) {
+         d.xShiftDiv = 25;
+         d.CheckOut = true;
+         d.rho0l = 1;
+       },
+       "xShiftDiv"},
+      {"more cells than the limit", [](TInitional& d, SimContext&) { d.Dimension = kMaxCells + 1; },
+       "Dimension"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -277,6 +295,80 @@ TEST_F(Builder, ContinueCurrentKeepsTheArrays) {
   ASSERT_EQ(init.OkBtnClick(), BuildResult::kAccepted);
   EXPECT_EQ(port.records[1].text, "Continue current?");
   EXPECT_EQ(ctx.State->T[3], 42);
+}
+
+// A model that needs another solver class cannot keep the arrays: the
+// objects are made anew and filled, without "Continue current?" (whose Yes
+// would keep three empty objects: x = 0 everywhere, infinite densities).
+TEST_F(Builder, ANewSolverClassIsBuiltWithoutAskingToContinue) {
+  Type("Pini", 0.1L);
+  Type("xf", 1.0L);
+  ASSERT_EQ(init.OkBtnClick(), BuildResult::kAccepted);
+  ASSERT_EQ(ctx.State->Class(), SolverClass::HydrStat);
+  // Electrons exchanging heat with the lattice: the class with conduction.
+  ctx.ElEe.Install([](Real Te, Real) { return 1e-3L * Te; });
+  ctx.NoThermo = false;
+  port.QueueAnswer(Button::Yes);  // would keep the arrays if "Continue current?" were asked
+  ASSERT_EQ(init.OkBtnClick(), BuildResult::kAccepted);
+  for (const auto& r : port.records) EXPECT_NE(r.text, "Continue current?");
+  ASSERT_EQ(ctx.State->Class(), SolverClass::Caldrith);
+  EXPECT_EQ(ctx.NewState->Class(), SolverClass::Caldrith);
+  for (int i = 0; i <= 10; ++i) EXPECT_NEAR(X(i), 0.1L * i, 1e-18L) << i;
+  for (int i = 0; i < 10; ++i) EXPECT_NEAR(ctx.State->Density(i), 0.125L, 1e-15L) << i;
+}
+
+// A profile that overflows (a Gaussian growth far narrower than the target:
+// exp(((Len - xf)/d)^2) is beyond every real) refuses the build with the
+// floating-point message and puts the previous target back.
+TEST_F(Builder, AnOverflowingProfileIsRefusedAndTheTargetKept) {
+  Type("RadioGroup1", static_cast<long long>(kTemp));
+  Type("Tini", 1.0L);
+  Type("xf", 1.0L);
+  ASSERT_EQ(init.OkBtnClick(), BuildResult::kAccepted);
+  const THydrStat& before = *ctx.State;
+  const std::vector<Real> T = before.T, x = before.x;
+
+  for (int n : {10, 12}) {  // the same cells, and a resize
+    SCOPED_TRACE(n);
+    init.Dimension = n;
+    Type("xf", 0.3L);
+    Type("Tgr", 4.0L);
+    Type("GrouthFunc", static_cast<long long>(kGauss));
+    init.Dist = 1e-4L;
+    port.QueueAnswer(Button::No);  // "Continue current?" (same cell count)
+    const std::size_t asked = port.records.size();
+    EXPECT_EQ(init.OkBtnClick(), BuildResult::kFocus);
+    ASSERT_GT(port.records.size(), asked);
+    EXPECT_EQ(port.records.back().text,
+              "The initial profile cannot be evaluated: a floating-point failure in the equation "
+              "of state");
+    ASSERT_TRUE(ctx.State);
+    EXPECT_EQ(ctx.State->CellCount(), 10);
+    EXPECT_EQ(ctx.State->T, T);
+    EXPECT_EQ(ctx.State->x, x);
+    EXPECT_EQ(ctx.NewState->CellCount(), 10);
+    EXPECT_EQ(ctx.h0, 0.1L);
+  }
+  // Without a target before it nothing is left.
+  ScriptedQuestionPort p;
+  SimContext cx(&p);
+  SetReducedIdealGas(cx.IdealGas, 1.4L, 1);
+  SelectEOS(cx, eq_type::kIdealGas, 0, false, false);
+  cx.NoConduct = cx.NoThermo = true;
+  TInitional d(cx);
+  d.Len = 1;
+  d.Dimension = 10;
+  d.Rho0 = 1;
+  d.At("RadioGroup1").Set(static_cast<long long>(kTemp));
+  d.At("Tini").Set(1.0L);
+  d.At("xf").Set(0.3L);
+  d.At("Tgr").Set(4.0L);
+  d.At("GrouthFunc").Set(static_cast<long long>(kGauss));
+  d.Dist = 1e-4L;
+  d.InitProfile = k1T;
+  EXPECT_EQ(d.OkBtnClick(), BuildResult::kFocus);
+  EXPECT_FALSE(cx.State);
+  EXPECT_FALSE(cx.NewState);
 }
 
 TEST_F(Builder, ReEvaluationKeepsThePrescribedQuantity) {

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "base/question_port.h"
 #include "materials/electrons/thermal_dialog.h"
@@ -303,6 +304,36 @@ TEST_F(Layered, AddLayerModeNeedsCellsAndADensity) {
   EXPECT_EQ(init.Focus(), "rho0l");
   EXPECT_EQ(ctx.Layers.size(), 1u);
   EXPECT_EQ(ctx.State->CellCount(), 10);
+}
+
+// A layer whose profile cannot be evaluated (a Gaussian growth far narrower
+// than the layer: exp(((Len - xf)/d)^2) overflows) is refused with the
+// floating-point message, and the target stays as it was: its cells, its
+// layer records, the layers window.
+TEST_F(Layered, ALayerThatCannotBeEvaluatedLeavesTheTargetAsItWas) {
+  FirstLayer();
+  ASSERT_EQ(init.OkBtnClick(true), BuildResult::kAll);
+  const std::vector<Real> x = ctx.State->x, E = ctx.State->E;
+  const Real L = ctx.L, h0 = ctx.h0;
+  const int rows = tab.LayersTable.RowCount();
+  NextLayer(5, 5.4L, 300, true);
+  init.xf = 0;
+  init.Tgr = 600;
+  init.GrouthFunc = kGauss;
+  init.Dist = 1e-9L;
+  EXPECT_EQ(init.OkBtnClick(false), BuildResult::kFocus) << init.Focus();
+  EXPECT_EQ(port.Texts().back(),
+            "The initial profile cannot be evaluated: a floating-point failure in the equation "
+            "of state");
+  EXPECT_EQ(ctx.State->CellCount(), 10);
+  EXPECT_EQ(ctx.NewState->CellCount(), 10);
+  EXPECT_EQ(ctx.State->x, x);
+  EXPECT_EQ(ctx.State->E, E);
+  EXPECT_EQ(ctx.L, L);
+  EXPECT_EQ(ctx.h0, h0);
+  EXPECT_EQ(ctx.Layers.size(), 1u);
+  EXPECT_EQ(ctx.Materials.size(), 1u);
+  EXPECT_EQ(tab.LayersTable.RowCount(), rows);
 }
 
 // A new target after a layered one starts without layers.

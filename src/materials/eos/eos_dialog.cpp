@@ -156,7 +156,8 @@ bool TEosDialog::CheckType(int type, std::pair<std::string, std::string>& desc, 
   switch (type) {
     case eq_type::kIdealGas:
       if (!(gamma > 1)) return refuse("gamma");
-      if (AtomMass == 0) return refuse("AtomMass");  // CvConst would be infinite
+      // CvConst would be infinite, or a negative heat capacity
+      if (!(AtomMass > 0)) return refuse("AtomMass");
       desc.first = "I, gamma = " + At("gamma").Text();
       SetReducedIdealGas(gas, gamma, AtomMass);
       return true;
@@ -206,7 +207,7 @@ bool TEosDialog::CheckType(int type, std::pair<std::string, std::string>& desc, 
       // A chosen metal fixes the molar mass; otherwise "M atom" is the molar mass.
       const bool metal = Metal >= 0 && Metal < 3;
       const Real molarMass = metal ? kIdealGasMetalMass[Metal] : AtomMass;
-      if (molarMass == 0) return refuse("AtomMass");
+      if (!(molarMass > 0)) return refuse("AtomMass");  // a mass is positive
       if (gamma == 1) return refuse("gamma");  // CvGasM would be infinite
       material = metal ? Metal : -1;
       desc.first =

@@ -230,6 +230,20 @@ TEST_F(EosDialogTest, FailedChecksKeepTheDialogOpenAndTheSelection) {
          dlg.At("AtomMass").Set(0.0L);
        },
        "AtomMass"},
+      // a negative mass makes a negative heat capacity
+      {"M negative, reduced",
+       [this] {
+         Choose(0);
+         dlg.At("gamma").Set(1.4L);
+         dlg.At("AtomMass").Set(-1.0L);
+       },
+       "AtomMass"},
+      {"M negative, physical",
+       [this] {
+         Choose(8);
+         dlg.At("AtomMass").Set(-27.0L);
+       },
+       "AtomMass"},
       {"gamma 1, physical",
        [this] {
          Choose(8);
