@@ -10,9 +10,15 @@
 //
 // The loader reports every bad file as a RunError; any other exception that
 // leaves it is a fault and ends the input as a crash.
+//
+// With TESSMAR_FUZZ_DICT=FILE the program writes a libFuzzer dictionary of
+// the tables, keys and choice captions the dialogs publish (so that it never
+// falls behind `tessmar keys`) and exits; scripts/fuzz.sh makes it so.
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <fstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,9 +47,72 @@ std::vector<std::string> SetOptions(std::string_view text) {
   return sets;
 }
 
+// A dictionary entry: quotes and backslashes escaped, other bytes outside
+// printable ASCII as \xNN.
+std::string Entry(std::string_view token) {
+  static const char* kHex = "0123456789ABCDEF";
+  std::string e = "\"";
+  for (const char ch : token) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (ch == '"' || ch == '\\') {
+      e += '\\';
+      e += ch;
+    } else if (c < 32 || c > 126) {
+      e += "\\x";
+      e += kHex[c >> 4];
+      e += kHex[c & 15];
+    } else {
+      e += ch;
+    }
+  }
+  return e + "\"\n";
+}
+
+void WriteDictionary(const char* path) {
+  using namespace tessmar;
+  TSession session;
+  std::vector<std::string> tokens;
+  for (const RunTable& t : session.Tables()) {
+    tokens.push_back((t.Repeated ? "[[" : "[") + t.Key + (t.Repeated ? "]]" : "]"));
+    tokens.push_back(t.Key + ".");
+    if (t.Model == nullptr) continue;
+    for (const Field& f : t.Model->Fields()) {
+      if (f.ReadOnly() || f.Kind() == FieldKind::Button) continue;
+      tokens.push_back(f.Name() + " = ");
+      for (const std::string& item : f.Items()) {
+        tokens.push_back("\"" + item + "\"");
+        std::string plain;
+        for (const char c : item)
+          if (c != '&') plain += c;
+        if (plain != item) tokens.push_back("\"" + plain + "\"");
+      }
+    }
+  }
+  for (const char* extra :
+       {"[answers]", "\"Yes\"", "\"No\"", "\"OK\"", "\"Cancel\"", "true",     "false",
+        "= ",        "\n",      "\"\"\"", "'",      "1e-7",       "-1",       "0",
+        "1e300",     "nan",     "inf",    "-inf",   "#--set ",    "layer.1.", "layer.2."})
+    tokens.emplace_back(extra);
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << "# Tables, keys and choice captions of the run files, written by fuzz_run_file.\n";
+  std::vector<std::string> seen;
+  for (const std::string& t : tokens) {
+    bool dup = false;
+    for (const std::string& s : seen) dup = dup || s == t;
+    if (dup) continue;
+    seen.push_back(t);
+    out << Entry(t);
+  }
+  if (!out) tessmar::fuzz::Fail(std::string("cannot write ") + path);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  if (const char* dict = std::getenv("TESSMAR_FUZZ_DICT"); dict != nullptr && *dict != '\0') {
+    WriteDictionary(dict);
+    std::exit(0);
+  }
   tessmar::fuzz::ScratchDir();  // the save directory of every session
   return 0;
 }

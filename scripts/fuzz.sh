@@ -59,12 +59,17 @@ max_len() {
 dict_of() {
   case $1 in
     fuzz_profile_*) echo fuzz/fuzz_profile.dict ;;
+    # the tables and keys of the dialogs as built, written by the program itself
+    fuzz_run_file) echo "$build/fuzz_run_file.dict" ;;
     *) echo "fuzz/$1.dict" ;;
   esac
 }
 
 failed=()
 for p in "${programs[@]}"; do
+  if [ "$p" = fuzz_run_file ]; then
+    TESSMAR_FUZZ_DICT=$build/fuzz_run_file.dict "$build/fuzz/$p" >/dev/null 2>&1
+  fi
   corpus=$build/fuzz-corpus/$p
   crashes=$build/fuzz-crashes/$p
   log=$build/fuzz-logs/$p.log
