@@ -33,11 +33,29 @@ namespace fs = std::filesystem;
   std::abort();
 }
 
+// Scratch directories are named "tessmar-fuzz-<pid>-XXXXXX". A process that
+// ended in a crash could not remove its own; the next program removes those
+// of processes that no longer run.
+inline void RemoveStaleScratch(const std::string& base) {
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(base, ec)) {
+    const std::string name = e.path().filename().string();
+    constexpr std::string_view kPrefix = "tessmar-fuzz-";
+    if (name.rfind(kPrefix, 0) != 0) continue;
+    const std::string rest = name.substr(kPrefix.size());
+    const auto dash = rest.find('-');
+    if (dash == std::string::npos || dash == 0 || rest.find_first_not_of("0123456789") != dash)
+      continue;
+    if (fs::exists("/proc/" + rest.substr(0, dash), ec)) continue;
+    fs::remove_all(e.path(), ec);
+  }
+}
+
 // The scratch directory, made once per process and removed at a normal exit.
-// (After a crash libFuzzer ends the process without exit handlers; the
-// directory then stays where scripts/fuzz.sh removes it.) The working
-// directory is left alone: libFuzzer reads the corpus and writes crash
-// reproducers relative to it.
+// (After a crash libFuzzer ends the process without exit handlers; the next
+// program, or scripts/fuzz.sh, removes what is left.) The working directory
+// is left alone: libFuzzer reads the corpus and writes crash reproducers
+// relative to it.
 inline const std::string& ScratchDir() {
   // Never destroyed: the exit handler below runs after static destructors
   // of objects made before it was registered.
@@ -51,7 +69,8 @@ inline const std::string& ScratchDir() {
       base = t;
     else
       base = "/tmp";
-    std::string pattern = base + "/tessmar-fuzz-XXXXXX";
+    RemoveStaleScratch(base);
+    std::string pattern = base + "/tessmar-fuzz-" + std::to_string(::getpid()) + "-XXXXXX";
     if (::mkdtemp(pattern.data()) == nullptr) Fail("cannot create a directory under " + base);
     std::atexit([] {
       std::error_code ignored;
