@@ -9,6 +9,9 @@ packages=(
   libcli11-dev libtomlplusplus-dev
   libcairo2-dev libjpeg-dev fonts-liberation
   qt6-base-dev
+  # The fuzz programs (scripts/fuzz.sh): clang, its libFuzzer and sanitizer
+  # runtimes, and llvm-symbolizer for readable crash stacks.
+  clang-14 libclang-rt-14-dev llvm-14
 )
 
 missing=()
