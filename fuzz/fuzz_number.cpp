@@ -84,10 +84,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string rest = text;
   for (std::size_t n = 0; n <= text.size(); ++n) {
     const std::size_t before = rest.size();
-    const Real r = fmt.ExtractReal(rest, match, (n & 1) != 0, limit);
-    if (match.empty()) break;
-    ReadsBack(fmt, r);
-    fmt.TakeReal(rest, limit);
+    try {
+      // A well-formed number beyond the range of an extended real is an error,
+      // never a shorter number.
+      const Real r = fmt.ExtractReal(rest, match, (n & 1) != 0, limit);
+      if (match.empty()) break;
+      ReadsBack(fmt, r);
+      fmt.TakeReal(rest, limit);
+    } catch (const ConvertError&) {
+      break;
+    }
     if (rest.size() >= before) Broken("TakeReal left the number in place", text);
   }
   rest = text;
