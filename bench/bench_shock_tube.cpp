@@ -1,14 +1,15 @@
-// The Sod shock tube through the whole engine (dialogs, builder, driver, step
-// controller, table refresh; no files): one output interval of 0.05 from
-// t = 0, per accepted step and per cell-pass; and the picture of the graphs
-// written after an interval.
+// The Sod shock tube of the examples through the whole engine (run file,
+// dialogs, builder, driver, step controller, table refresh; no files) to the
+// example's end time: per accepted step and per cell-pass, with the refused
+// attempts and every pass counted; and the picture of the graphs written
+// after an interval.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdio>
 
 #include "base/question_port.h"
 #include "core/hydr_stat.h"
+#include "example_run.h"
 #include "materials/eos/eos_dialog.h"
 #include "run/driver.h"
 #include "run/graphs.h"
@@ -59,37 +60,19 @@ void BuildTube(TSession& s, int n) {
   }
 }
 
-void BM_ShockTubeInterval(benchmark::State& st) {
-  const int n = static_cast<int>(st.range(0));
-  long long steps = 0, passes = 0;
-  double seconds = 0;
-  for (auto _ : st) {
-    st.PauseTiming();
-    ScriptedQuestionPort port;
-    for (int i = 0; i < 2; ++i) port.QueueAnswer(Button::No);
-    TSession s(&port);
-    BuildTube(s, n);
-    long long seen = 0;
-    s.Form.OnProgress = [&](const RunProgress& p) {
-      if (p.IntervalDone || p.Steps == seen) return;
-      seen = p.Steps;
-      passes += 2 * (s.Ctx.IterCount + 1) + 1;  // P1, then PA/PB per iteration
-    };
-    s.Form.dt1 = 0.05L;
-    s.Form.EndTime = 0.05L;
-    st.ResumeTiming();
-    const auto t0 = std::chrono::steady_clock::now();
-    Calculate(s.Form);
-    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    steps += seen;
-  }
-  st.counters["steps"] = static_cast<double>(steps) / static_cast<double>(st.iterations());
-  st.counters["us_per_step"] = seconds * 1e6 / static_cast<double>(steps);
-  st.counters["ns_per_cell_pass"] = seconds * 1e9 / (static_cast<double>(passes) * n);
+// examples/shock-tube.toml to t = 0.2 as shipped (1000 cells), with the
+// step growth of the iteration rule (grow 2.7) and capped at 1.1.
+void BM_ShockTube(benchmark::State& st) {
+  const std::string cells = "init.Dimension=" + std::to_string(st.range(0));
+  const std::string glass = "init.xShiftDiv=" + std::to_string(st.range(0) / 2);
+  const std::string grow = "run.dtGrow=" + std::to_string(st.range(1) / 100.0);
+  bench::RunExample(st, "shock-tube.toml", {cells, glass, grow});
 }
-BENCHMARK(BM_ShockTubeInterval)
-    ->Arg(1000)
-    ->Arg(10000)
+BENCHMARK(BM_ShockTube)
+    ->ArgNames({"cells", "grow100"})
+    ->Args({1000, 270})
+    ->Args({1000, 110})
+    ->Args({4000, 110})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 

@@ -45,7 +45,8 @@ void BM_SodStep(benchmark::State& st) {
   BuildSod(ctx, N);
   ctx.dtMax = 0.5L / N;  // about a Courant number of one half
   Real dt = ctx.dtMax / 10;
-  long passes = 0, steps = 0;
+  long long steps = 0, refused = 0;
+  const long long passes0 = ctx.Count.Passes;
   for (auto _ : st) {
     ctx.IterLimit = 7;
     ctx.AtFloorStep = false;
@@ -55,8 +56,8 @@ void BM_SodStep(benchmark::State& st) {
       ctx.Time += dt;
       dt = next;
       ++steps;
-      passes += 2 * (ctx.IterCount + 1) + 1;  // P1, then PA/PB per iteration
     } else {
+      ++refused;
       dt /= 2;
     }
     if (ctx.Time > 0.15L) {  // keep the waves inside the tube
@@ -66,9 +67,12 @@ void BM_SodStep(benchmark::State& st) {
       st.ResumeTiming();
     }
   }
+  // every pass counted where it runs, those of refused attempts included
+  const auto passes = static_cast<double>(ctx.Count.Passes - passes0);
   st.counters["steps"] = static_cast<double>(steps);
-  st.counters["ns_per_cell_pass"] = benchmark::Counter(
-      static_cast<double>(passes) * N, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  st.counters["refused"] = static_cast<double>(refused);
+  st.counters["ns_per_cell_pass"] =
+      benchmark::Counter(passes * N, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_SodStep)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 

@@ -223,6 +223,7 @@ void MainWindow::BuildUi() {
   place("dtLV", 0, 6);
   place("StepDiv", 0, 8);
   place("MnStepDiv", 0, 10);
+  place("dtGrow", 0, 12);
   place("TotalTime", 1, 0);
   place("TimeLV", 1, 2);
 
@@ -255,7 +256,7 @@ void MainWindow::BuildUi() {
   grid->addWidget(dimension_, 1, 11);
   connect(dimension_, &QSpinBox::valueChanged, this,
           [this](int n) { session_->Form.Dimension = n; });
-  for (int c = 1; c < 12; c += 2) grid->setColumnStretch(c, 1);
+  for (int c = 1; c < 14; c += 2) grid->setColumnStretch(c, 1);
   outer->addWidget(fields);
 
   // --- Buttons ---

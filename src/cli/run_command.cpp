@@ -141,6 +141,7 @@ int RunCommand(const RunOptions& o, std::ostream& log) {
 
     // 3. What Calculate would refuse without a word.
     TMainForm& form = session.Form;
+    form.TimeInTitle = false;  // no window shows it
     if (!session.Ctx.State)
       return Report(log, RunError(file.name, "", "",
                                   "no initial state: give an [init] table or --from PROFILE.DAT"));

@@ -179,34 +179,45 @@ void THydrStat::Statistics(bool reset) {
       r->SumScale = 0;
     }
   }
+  // The five scales are summed in locals, in cell order as they would be in
+  // the records: a store into an array of extended reals could otherwise
+  // alias the records and force every sum through memory.
+  struct Scale {
+    Real sum, max;
+    void Add(Real value) {
+      sum += value * value;
+      const Real a = std::fabs(value);
+      if (a > max) max = a;
+    }
+  };
+  Scale sv{c.ConvV.SumScale, c.ConvV.MaxScale}, sx{c.ConvX.SumScale, c.ConvX.MaxScale};
+  Scale sT{c.ConvT.SumScale, c.ConvT.MaxScale}, sE{c.ConvE.SumScale, c.ConvE.MaxScale};
+  Scale sP{c.ConvP.SumScale, c.ConvP.MaxScale};
   const int N = CellCount();
   for (int i = 0; i < N; ++i) {
-    Accumulate(c.ConvV, v[i]);
-    Accumulate(c.ConvX, x[i]);
-    Accumulate(c.ConvT, T[i]);
-    Accumulate(c.ConvE, E[i]);
-    Accumulate(c.ConvP, P[i]);
+    sv.Add(v[i]);
+    sx.Add(x[i]);
+    sT.Add(T[i]);
+    sE.Add(E[i]);
+    sP.Add(P[i]);
   }
-  Accumulate(c.ConvV, v[N]);
-  Accumulate(c.ConvX, x[N]);
+  sv.Add(v[N]);
+  sx.Add(x[N]);
+  auto store = [](TConvRecord& r, const Scale& s) {
+    r.SumScale = s.sum;
+    r.MaxScale = s.max;
+  };
+  store(c.ConvV, sv);
+  store(c.ConvX, sx);
+  store(c.ConvT, sT);
+  store(c.ConvE, sE);
+  store(c.ConvP, sP);
 }
 
 // ---- Geometry and masses -------------------------------------------------
 
 Real THydrStat::CellVolume(int i) const {
   return GeomDiff(ctx_.SpaceDim, x[i], x[i + 1]) / ctx_.SpaceDim;
-}
-
-Real THydrStat::CellMassOf(int i) const { return ctx_.Dspc == 1 ? ctx_.dm : ctx_.CellMass[i]; }
-
-Real THydrStat::Density(int i) const {
-  if (ctx_.Dspc == 1) return ctx_.dm / (x[i + 1] - x[i]);
-  return ctx_.CellMass[i] / CellVolume(i);
-}
-
-Real THydrStat::NodeMassOf(int j) const {
-  if (ctx_.Dspc == 1) return (j == 0 || j == CellCount()) ? ctx_.dm / 2 : ctx_.dm;
-  return ctx_.NodeMass[j];
 }
 
 Real THydrStat::NodeVolume(int j) const {
@@ -225,9 +236,13 @@ Real THydrStat::NodeDensity(int j) const {
   return ctx_.dm / (x[N] - x[N - 1]);
 }
 
-Real THydrStat::HalfVolume(int k) const { return ctx_.Dspc == 1 ? ctx_.h0 / 2 : ctx_.HalfVol[k]; }
+Real THydrStat::HalfVolume(int k) const {
+  return ctx_.Dspc == 1 ? ctx_.h0 / 2 : ctx_.HalfVol[k];
+}
 
-Real THydrStat::NodePressure(int j) const { return j == 0 ? P[0] : (P[j - 1] + P[j]) / 2; }
+Real THydrStat::NodePressure(int j) const {
+  return j == 0 ? P[0] : (P[j - 1] + P[j]) / 2;
+}
 
 Real THydrStat::NodeTemperature(int j) const {
   const int N = CellCount();
@@ -236,9 +251,8 @@ Real THydrStat::NodeTemperature(int j) const {
   return T[N - 1];
 }
 
-Real THydrStat::SpecVolRate(int i) const {
+Real THydrStat::SpecVolRateCurved(int i) const {
   const int k = ctx_.GeomExp;
-  if (k == 0) return VelocityJump(i) / CellMassOf(i);
   // (x[i+1]^k v[i+1] - x[i]^k v[i]) / m, arranged so that the jump and the
   // geometric difference are each taken without cancellation
   Real ak = 1, bk = 1;

@@ -22,11 +22,9 @@
 #include <vector>
 
 #include "base/real.h"
+#include "core/sim_context.h"
 
 namespace tessmar {
-
-class SimContext;
-struct TConvRecord;
 
 enum class SolverClass { HydrStat, Caldrith, ThermState, Hydro2T, Hydro2Telast, NoMet };
 std::string_view SolverClassName(SolverClass c);
@@ -82,14 +80,16 @@ class THydrStat {
   [[nodiscard]] Real CellVelocity(int i) const { return (v[i] + v[i + 1]) / 2; }
   [[nodiscard]] Real VelocityJump(int i) const { return v[i + 1] - v[i]; }
   [[nodiscard]] Real SpecVolRate(int i) const;
+  // SpecVolRate of a curved geometry (GeomExp > 0).
+  [[nodiscard]] Real SpecVolRateCurved(int i) const;
 
   // --- Fields ---
-  int LastCell = -1;        // N-1
-  std::vector<Real> x;      // cm, node coordinates [0..N]
-  std::vector<Real> v;      // cm/s, node velocities [0..N]
-  std::vector<Real> P;      // GPa, cell pressures [0..N-1], P[N] = Pout
-  std::vector<Real> T;      // K, cell temperatures (ion temperature in 2T classes)
-  std::vector<Real> E;      // kJ/g, cell specific energies (total in 2T classes)
+  int LastCell = -1;    // N-1
+  std::vector<Real> x;  // cm, node coordinates [0..N]
+  std::vector<Real> v;  // cm/s, node velocities [0..N]
+  std::vector<Real> P;  // GPa, cell pressures [0..N-1], P[N] = Pout
+  std::vector<Real> T;  // K, cell temperatures (ion temperature in 2T classes)
+  std::vector<Real> E;  // kJ/g, cell specific energies (total in 2T classes)
 
  protected:
   // Accumulate one value into a record's scales.
@@ -186,5 +186,29 @@ void CreateOrResizeAll(SimContext& ctx, SolverClass c, int N);
 // layer of density rhoSecond, keeping the masses of the cells before it.
 void BuildMassArrays(SimContext& ctx, int N, int first, int k, Real h, Real rhoMain,
                      Real rhoSecond);
+
+// ---- The mass and density operations of every pass, inline: in plane
+// geometry each is a subtraction and a division.
+
+inline Real THydrStat::CellMassOf(int i) const {
+  return ctx_.Dspc == 1 ? ctx_.dm : ctx_.CellMass[static_cast<std::size_t>(i)];
+}
+
+inline Real THydrStat::Density(int i) const {
+  if (ctx_.Dspc == 1) return ctx_.dm / (x[i + 1] - x[i]);
+  // (b - a) / 1 is exact: the plane cell volume is the width itself
+  if (ctx_.SpaceDim == 1) return ctx_.CellMass[static_cast<std::size_t>(i)] / (x[i + 1] - x[i]);
+  return ctx_.CellMass[static_cast<std::size_t>(i)] / CellVolume(i);
+}
+
+inline Real THydrStat::NodeMassOf(int j) const {
+  if (ctx_.Dspc == 1) return (j == 0 || j == CellCount()) ? ctx_.dm / 2 : ctx_.dm;
+  return ctx_.NodeMass[static_cast<std::size_t>(j)];
+}
+
+inline Real THydrStat::SpecVolRate(int i) const {
+  if (ctx_.GeomExp == 0) return VelocityJump(i) / CellMassOf(i);
+  return SpecVolRateCurved(i);
+}
 
 }  // namespace tessmar

@@ -49,6 +49,13 @@ void Ratios(SimContext& ctx, Real& sum, Real& largest) {
   }
 }
 
+// All ten records, those of the two-temperature quantities included: what the
+// statistics of a level may touch.
+std::array<TConvRecord*, 10> AllRecords(SimContext& ctx) {
+  return {&ctx.ConvV,  &ctx.ConvX,  &ctx.ConvT,  &ctx.ConvE,  &ctx.ConvP,
+          &ctx.ConvTe, &ctx.ConvEe, &ctx.ConvEi, &ctx.ConvPi, &ctx.ConvPe};
+}
+
 void ResetMax(SimContext& ctx) {
   for (TConvRecord* r : Records(ctx)) r->PrevMax = r->MaxScale;
 }
@@ -74,8 +81,7 @@ void TraceWrite(SimContext& ctx, std::string_view text) {
 
 // ---- Work pressure --------------------------------------------------------
 
-void WorkPressure(SimContext& ctx, THydrStat& target, const THydrStat& old,
-                  const THydrStat& prev) {
+void WorkPressure(SimContext& ctx, THydrStat& target, const THydrStat& old, const THydrStat& prev) {
   const int N = target.CellCount();
   auto& P = target.P;
   const auto& Pp = prev.P;
@@ -111,8 +117,11 @@ void WorkPressure(SimContext& ctx, THydrStat& target, const THydrStat& old,
       auto& neighbour = ctx.ViscNeighbourScratch;
       zone.assign(static_cast<std::size_t>(N), 0);
       neighbour.assign(static_cast<std::size_t>(N), 0);
-      const auto* twoT = dynamic_cast<const THydro2T*>(&old);
-      auto exempt = [&](int i) { return LocExempt(ctx, old, twoT, i, N); };
+      const unsigned char* cached = ctx.OldLevel.Of == &old ? ctx.OldLevel.Exempt.data() : nullptr;
+      const auto* twoT = cached ? nullptr : dynamic_cast<const THydro2T*>(&old);
+      auto exempt = [&](int i) {
+        return cached ? cached[i] != 0 : LocExempt(ctx, old, twoT, i, N);
+      };
       auto markNeighbours = [&](int a, int b) {
         if (a - 1 >= 0) neighbour[a - 1] = 1;
         if (b + 1 <= N - 1) neighbour[b + 1] = 1;
@@ -221,8 +230,8 @@ bool ConvergenceTest(SimContext& ctx, std::string_view name, TConvRecord& rec, R
 
 // ---- The three passes of the base class ----------------------------------
 
-bool THydrStat::VelocityPass(const THydrStat& old, const THydrStat& prev, Real dt, Real h0,
-                             Real& R, bool notFirst, Real w) {
+bool THydrStat::VelocityPass(const THydrStat& old, const THydrStat& prev, Real dt, Real h0, Real& R,
+                             bool notFirst, Real w) {
   SimContext& c = ctx_;
   const int N = CellCount();
   const int k = c.GeomExp;
@@ -240,6 +249,17 @@ bool THydrStat::VelocityPass(const THydrStat& old, const THydrStat& prev, Real d
     if (h0 + dt * v[i] == h0) v[i] = 0;
   };
 
+  // Each node's change against the previous iterate is taken as soon as the
+  // node is done, in node order, then relaxed by w.
+  Real maxChange = 0, sumSq = 0;
+  const Real* pv = prev.v.data();
+  Real* nv = v.data();
+  auto settle = [&](int i) {
+    const Real d = pv[i] - nv[i];
+    nv[i] += w * d;
+    maxChange = std::max(maxChange, std::fabs(d));
+    sumSq += d * d;
+  };
   if (c.LeftFixed) {
     v[0] = 0;
   } else {
@@ -247,10 +267,29 @@ bool THydrStat::VelocityPass(const THydrStat& old, const THydrStat& prev, Real d
                      : old.v[0] + t * r(0) * (c.Pout - P[0]) / NodeMassOf(0);
     if (c.LeftNonNeg) v[0] = std::max(v[0], -2 * old.x[0] / dt - old.v[0]);
   }
-  for (int i = 1; i < N; ++i) {
-    v[i] = equalMass ? old.v[i] + t * (P[i - 1] - P[i])
-                     : old.v[i] + t * r(i) * (P[i - 1] - P[i]) / NodeMassOf(i);
-    snap(i);
+  settle(0);
+  // The inner nodes; in plane geometry the radius factor is 1 (t * 1 = t).
+  const Real* ov = old.v.data();
+  const Real* p = P.data();
+  if (equalMass) {
+    for (int i = 1; i < N; ++i) {
+      nv[i] = ov[i] + t * (p[i - 1] - p[i]);
+      if (h0 + dt * nv[i] == h0) nv[i] = 0;
+      settle(i);
+    }
+  } else if (k == 0) {
+    const Real* nm = c.NodeMass.data();
+    for (int i = 1; i < N; ++i) {
+      nv[i] = ov[i] + t * (p[i - 1] - p[i]) / nm[i];
+      if (h0 + dt * nv[i] == h0) nv[i] = 0;
+      settle(i);
+    }
+  } else {
+    for (int i = 1; i < N; ++i) {
+      v[i] = old.v[i] + t * r(i) * (P[i - 1] - P[i]) / NodeMassOf(i);
+      snap(i);
+      settle(i);
+    }
   }
   if (c.KeepVL) {
     v[N] = c.VRightByP ? (old.P[N - 1] - c.Pout) * c.VRightCoef : old.v[N];
@@ -259,13 +298,7 @@ bool THydrStat::VelocityPass(const THydrStat& old, const THydrStat& prev, Real d
                      : old.v[N] + t * r(N) * (P[N - 1] - c.Pout) / NodeMassOf(N);
     snap(N);
   }
-  Real maxChange = 0, sumSq = 0;
-  for (int i = 0; i <= N; ++i) {
-    const Real d = prev.v[i] - v[i];
-    v[i] += w * d;
-    maxChange = std::max(maxChange, std::fabs(d));
-    sumSq += d * d;
-  }
+  settle(N);
   return ConvergenceTest(c, "V", c.ConvV, maxChange, sumSq, notFirst, R);
 }
 
@@ -289,26 +322,49 @@ bool THydrStat::CoordinatePass(const THydrStat& old, const THydrStat& prev, Real
   return ConvergenceTest(c, "X", c.ConvX, maxChange, sumSq, notFirst, R);
 }
 
-bool THydrStat::EnergyPass(const THydrStat& old, const THydrStat& prev, Real dt, Real,
-                           bool linearT, Real& R, bool notFirst, Real w) {
+bool THydrStat::EnergyPass(const THydrStat& old, const THydrStat& prev, Real dt, Real, bool linearT,
+                           Real& R, bool notFirst, Real w) {
   SimContext& c = ctx_;
   const int N = CellCount();
-  Real eMax = 0, eSum = 0, tMax = 0, tSum = 0, pMax = 0, pSum = 0;
+  const Real* oldRate = c.OldLevel.Of == &old ? c.OldLevel.Rate.data() : nullptr;
+  const Real half = dt / 2;
+  auto& rhoOf = c.DensityScratch;
+  if (rhoOf.size() < static_cast<std::size_t>(N)) rhoOf.resize(static_cast<std::size_t>(N));
+  Real* rho = rhoOf.data();
+
+  // Three sweeps, each quantity's changes summed in cell order: the energy
+  // from the work of the pressure, the temperature through the equation of
+  // state, the pressure. Apart, the sweeps without calls keep their sums in
+  // registers; the calls of the equation of state would spill them.
+  Real eMax = 0, eSum = 0;
   for (int i = 0; i < N; ++i) {
-    const Real Ew = old.E[i] - dt / 2 * (old.SpecVolRate(i) + SpecVolRate(i)) * P[i];
+    const Real oldRateI = oldRate ? oldRate[i] : old.SpecVolRate(i);
+    const Real Ew = old.E[i] - half * (oldRateI + SpecVolRate(i)) * P[i];
     const Real d = prev.E[i] - Ew;
     E[i] = Ew + w * d;
     eMax = std::max(eMax, std::fabs(d));
     eSum += d * d;
-    const Real rho = Density(i);
-    if (linearT)
-      T[i] = prev.T[i] + (E[i] - c.EosE(prev.T[i], rho)) / c.EosCv(prev.T[i], rho);
-    else
-      T[i] = c.EosTofE(E[i], rho);
+    rho[i] = Density(i);
+  }
+  if (linearT) {
+    for (int i = 0; i < N; ++i)
+      T[i] = prev.T[i] + (E[i] - c.EosE(prev.T[i], rho[i])) / c.EosCv(prev.T[i], rho[i]);
+  } else {
+    const auto& tOfE = c.EosTofE.Fn();
+    if (!tOfE) c.EosTofE(0, 0);  // names the empty slot
+    for (int i = 0; i < N; ++i) T[i] = tOfE(E[i], rho[i]);
+  }
+  Real tMax = 0, tSum = 0;
+  for (int i = 0; i < N; ++i) {
     const Real dT = T[i] - prev.T[i];
     tMax = std::max(tMax, std::fabs(dT));
     tSum += dT * dT;
-    P[i] = c.EosP(T[i], rho);
+  }
+  const auto& eosP = c.EosP.Fn();
+  if (!eosP) c.EosP(0, 0);
+  for (int i = 0; i < N; ++i) P[i] = eosP(T[i], rho[i]);
+  Real pMax = 0, pSum = 0;
+  for (int i = 0; i < N; ++i) {
     const Real dP = std::fabs(P[i] - prev.P[i]);
     pMax = std::max(pMax, dP);
     pSum += dP * dP;
@@ -320,8 +376,8 @@ bool THydrStat::EnergyPass(const THydrStat& old, const THydrStat& prev, Real dt,
 
 // ---- One pass --------------------------------------------------------------
 
-bool Pass(SimContext& ctx, THydrStat& target, const THydrStat& old, const THydrStat& prev,
-          Real dt, bool linearT, Real& R, bool notFirst, bool force, Real w) {
+bool Pass(SimContext& ctx, THydrStat& target, const THydrStat& old, const THydrStat& prev, Real dt,
+          bool linearT, Real& R, bool notFirst, bool force, Real w) {
   if (!notFirst) force = true;
   ++ctx.Count.Passes;
   FpGuard guard;
@@ -385,7 +441,23 @@ void ScaleFull(TConvRecord& r, int n, Real count) {
 }  // namespace
 
 void ScaleRecords(SimContext& ctx, Real dt) {
-  ctx.State->Statistics(true);
+  // The accepted level's statistics are those of the refused attempt before
+  // when this one retries the same step with a shorter length.
+  auto& cache = ctx.OldLevel;
+  const auto records = AllRecords(ctx);
+  if (ctx.RetryOfStep && cache.ScalesOf == ctx.State.get()) {
+    for (std::size_t r = 0; r < records.size(); ++r) {
+      records[r]->MaxScale = cache.Scales[2 * r];
+      records[r]->SumScale = cache.Scales[2 * r + 1];
+    }
+  } else {
+    ctx.State->Statistics(true);
+    for (std::size_t r = 0; r < records.size(); ++r) {
+      cache.Scales[2 * r] = records[r]->MaxScale;
+      cache.Scales[2 * r + 1] = records[r]->SumScale;
+    }
+    cache.ScalesOf = ctx.State.get();
+  }
   ctx.NewState->Statistics(false);
   const THydrStat& ns = *ctx.NewState;
   const int N = ns.CellCount();
@@ -398,7 +470,8 @@ void ScaleRecords(SimContext& ctx, Real dt) {
     const Real cb = ctx.EosCv(ns.T[b], ns.Density(b));
     ctx.ConvE.MaxScale =
         std::max(ctx.ConvE.MaxScale, ctx.ConvT.MaxScale * std::max(std::fabs(ca), std::fabs(cb)));
-    ctx.ConvE.SumScale = std::max(ctx.ConvE.SumScale, ctx.ConvT.MaxScale * std::max(ca * ca, cb * cb));
+    ctx.ConvE.SumScale =
+        std::max(ctx.ConvE.SumScale, ctx.ConvT.MaxScale * std::max(ca * ca, cb * cb));
   }
   ScaleFull(ctx.ConvT, N, N - 1);
   ScaleFull(ctx.ConvE, N, N);
@@ -425,8 +498,35 @@ void ScaleRecords(SimContext& ctx, Real dt) {
 
 // ---- TryStep ---------------------------------------------------------------
 
+namespace {
+// The rates and exemptions of the accepted level, computed once for all the
+// passes of one attempt; the passes recompute them for any other level.
+class OldLevelScope {
+ public:
+  OldLevelScope(SimContext& ctx, const THydrStat& S) : cache_(ctx.OldLevel) {
+    const int N = S.CellCount();
+    cache_.Rate.resize(static_cast<std::size_t>(N));
+    for (int i = 0; i < N; ++i) cache_.Rate[static_cast<std::size_t>(i)] = S.SpecVolRate(i);
+    cache_.Exempt.resize(static_cast<std::size_t>(N));
+    if (ctx.ViscType == 2) {
+      const auto* twoT = dynamic_cast<const THydro2T*>(&S);
+      for (int i = 0; i < N; ++i)
+        cache_.Exempt[static_cast<std::size_t>(i)] = LocExempt(ctx, S, twoT, i, N) ? 1 : 0;
+    }
+    cache_.Of = &S;
+  }
+  ~OldLevelScope() { cache_.Of = nullptr; }
+  OldLevelScope(const OldLevelScope&) = delete;
+  OldLevelScope& operator=(const OldLevelScope&) = delete;
+
+ private:
+  SimContext::OldLevelCache& cache_;
+};
+}  // namespace
+
 bool TryStep(SimContext& ctx, Real& dt, bool linearT) {
   THydrStat& S = *ctx.State;
+  const OldLevelScope oldLevel(ctx, S);
   Real R1 = 0, R2 = 0;
   auto P1 = [&] { return Pass(ctx, *ctx.NewState, S, S, dt, linearT, R1, false, false, 0); };
   auto PA = [&](Real w, bool force) {
@@ -470,7 +570,8 @@ bool TryStep(SimContext& ctx, Real& dt, bool linearT) {
     if (!ok) {
       if (R1 < 0 || R2 < 0) return false;
       if (R1 > R2) R2 = R1;
-      TraceWrite(ctx, std::string(" - Err. It. 0") + (k > 0 ? " - " + std::to_string(k) : "") + at());
+      TraceWrite(ctx,
+                 std::string(" - Err. It. 0") + (k > 0 ? " - " + std::to_string(k) : "") + at());
     }
   }
 
@@ -531,12 +632,12 @@ bool TryStep(SimContext& ctx, Real& dt, bool linearT) {
       ctx.Port().Notify(Sound::Error);
       if (kk * B > r12 || B == 0) {
         const TNumStringFormat g;
-        const Button answer = ctx.Port().Ask(
-            "Iteration did not agree! " + std::to_string(k) + " iterations, R1 =" + g.ToText(R1) +
-                ", R2 =" + g.ToText(R2) + " Ignore and continue?",
-            {Button::Yes, Button::No, Button::Cancel, Button::Retry, Button::NoToAll,
-             Button::YesToAll},
-            MessageKind::Error);
+        const Button answer = ctx.Port().Ask("Iteration did not agree! " + std::to_string(k) +
+                                                 " iterations, R1 =" + g.ToText(R1) +
+                                                 ", R2 =" + g.ToText(R2) + " Ignore and continue?",
+                                             {Button::Yes, Button::No, Button::Cancel,
+                                              Button::Retry, Button::NoToAll, Button::YesToAll},
+                                             MessageKind::Error);
         const Real lim = std::fabs(r12) / 50;
         switch (answer) {
           case Button::Yes: ok = true; break;
@@ -561,8 +662,11 @@ bool TryStep(SimContext& ctx, Real& dt, bool linearT) {
     if (ctx.NoMove) ctx.NewState->v = S.v;
     if (ctx.AtFloorStep)
       dt = ctx.dtMax;
-    else
-      dt = std::min(ctx.dtMax, dt * (2 / std::sqrt(static_cast<Real>(std::max(k, 1))) + 0.7L));
+    else {
+      Real growth = 2 / std::sqrt(static_cast<Real>(std::max(k, 1))) + 0.7L;
+      if (ctx.StepGrowthCap > 0) growth = std::min(growth, ctx.StepGrowthCap);
+      dt = std::min(ctx.dtMax, dt * growth);
+    }
     TraceWrite(ctx, std::to_string(-k));
     return true;
   }
@@ -571,8 +675,8 @@ bool TryStep(SimContext& ctx, Real& dt, bool linearT) {
   };
   TraceWrite(ctx, " It. " + std::to_string(k + 1) + " t" + Sci(ctx.Time, 12) + " +" + Sci(dt, 10) +
                       kEol + rec("V ", ctx.ConvV) + rec(" x ", ctx.ConvX) + rec(" T ", ctx.ConvT) +
-                      rec(" E ", ctx.ConvE) + rec(" p ", ctx.ConvP) + " R " + Sci(R1, 12) +
-                      " - " + Sci(R2, 12) + kEol);
+                      rec(" E ", ctx.ConvE) + rec(" p ", ctx.ConvP) + " R " + Sci(R1, 12) + " - " +
+                      Sci(R2, 12) + kEol);
   return false;
 }
 

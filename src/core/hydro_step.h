@@ -40,6 +40,11 @@ bool ConvergenceTest(SimContext& ctx, std::string_view name, TConvRecord& rec, R
 // old level and the first pass.
 void ScaleRecords(SimContext& ctx, Real dt);
 
+// The largest growth of the step length the iteration count allows: after a
+// step that agreed at once the next may be 2/sqrt(1) + 0.7 = 2.7 times longer.
+// `StepGrowthCap` below it caps every growth.
+inline constexpr Real kStepGrowthRule = 2.7L;
+
 // Advance `NewState` to Time + dt. True when the new level is accepted; dt
 // then holds the proposed next step length.
 bool TryStep(SimContext& ctx, Real& dt, bool linearT);

@@ -155,6 +155,24 @@ class SimContext {
   int IterLimit = 7;      // 7, or 50 at the floor step
   bool AtFloorStep = false;
   int IterCount = 0;
+  // Largest factor by which an accepted step may grow the next one; 0 leaves
+  // the growth to the iteration count alone (2/sqrt(k) + 0.7).
+  Real StepGrowthCap = 0;
+  // Set by the step controller when the attempt repeats a refused one from
+  // the same accepted level: what depends on that level alone is reused.
+  bool RetryOfStep = false;
+  // What the passes of one step attempt read of the accepted level and would
+  // otherwise recompute in every pass: the rates of specific volume and the
+  // cells exempt from the local viscosity. Valid while `Of` points at the
+  // accepted level (set and cleared by the step attempt).
+  struct OldLevelCache {
+    const void* Of = nullptr;
+    std::vector<Real> Rate;             // SpecVolRate of each cell
+    std::vector<unsigned char> Exempt;  // cells without a local viscous term
+    // The scales of the records after the accepted level's statistics.
+    std::array<Real, 20> Scales{};
+    const void* ScalesOf = nullptr;
+  } OldLevel;
   // What the iterations cost, counted where it happens: passes run (every
   // Pass, including those of refused attempts), step attempts and refusals.
   struct Counters {
@@ -270,6 +288,8 @@ class SimContext {
   // Scratch space of the work-pressure pass, kept so the passes allocate nothing.
   std::vector<char> ViscZoneScratch, ViscNeighbourScratch;
   std::vector<Real> ViscQScratch;
+  // Densities of the cells of the adiabatic energy pass.
+  std::vector<Real> DensityScratch;
 
  private:
   QuestionPort* port_;

@@ -114,6 +114,8 @@ int StepController(TMainForm& form, Real& time, Real& dt, bool linearT, Real tim
     ++ctx.Count.Attempts;
     ok = TryStep(ctx, step, linearT);
     if (!ok) ++ctx.Count.Refused;
+    // the next attempt starts from the same accepted level after a refusal
+    ctx.RetryOfStep = !ok;
   }
   if (ok) {
     ctx.SwapStates();
@@ -193,6 +195,8 @@ void Calculate(TMainForm& form) {
   form.StepDiv = std::max(form.StepDiv, form.MnStepDiv);
   Real dt = form.dt1 / form.StepDiv;
   ctx.dtMax = form.dt1 / form.MnStepDiv;
+  ctx.StepGrowthCap = form.dtGrow < kStepGrowthRule ? form.dtGrow : 0;
+  ctx.RetryOfStep = false;  // the state may have been loaded or rebuilt meanwhile
 
   // Whatever ends the run, the window goes back to idle.
   auto restoreIdle = [&form, &ctx] {
@@ -225,7 +229,7 @@ void Calculate(TMainForm& form) {
           p0prev = p0;
           form.TotalTime = ctx.Time;
           form.TotalTimeModified = false;
-          form.Title = "Tessmar-t=" + form.At("TotalTime").Text();
+          if (form.TimeInTitle) form.Title = "Tessmar-t=" + form.At("TotalTime").Text();
           if (tUnit != 0) form.TimeLV = ctx.Time / tUnit;
           form.TimeLVModified = false;
           ctx.Port().PumpEvents();

@@ -39,6 +39,12 @@ TMainForm::TMainForm(SimContext& ctx) : DialogModel("run", "Tessmar"), ctx_(ctx)
       .Range(1, 10000)
       .Help("least number of steps per output interval: fixes the largest step")
       .OnExit([this] { Edit3Change(*this); });
+  AddReal("dtGrow", "grow", dtGrow, kStepGrowthRule)
+      .Range(1, kStepGrowthRule)
+      .Help(
+          "largest factor by which the time step may grow from one step to the next; "
+          "2.7 leaves the growth to the iterations (2/sqrt(k) + 0.7 after k iterations). "
+          "A cap such as 1.1 wastes fewer refused attempts");
   AddReal("TotalTime", "Time", TotalTime, 0)
       .Help("current time (internal unit); an edit sets the time the run continues from")
       .OnExit([this] { TotalTimeModified = true; });

@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "core/hydro_step.h"
 #include "core/sim_context.h"
 #include "dialog/dialog_model.h"
 #include "format/num_string_format.h"
@@ -24,10 +25,10 @@ class TEosDialog;
 
 // What the driver reports after every pass and every interval, for progress lines.
 struct RunProgress {
-  Real Time = 0;        // simulated time, s
-  Real StartTime = 0;   // time at the start of the run
-  Real EndTime = 0;     // end of the run
-  long long Steps = 0;  // accepted steps of this run
+  Real Time = 0;          // simulated time, s
+  Real StartTime = 0;     // time at the start of the run
+  Real EndTime = 0;       // end of the run
+  long long Steps = 0;    // accepted steps of this run
   long long Refused = 0;  // step attempts of this run that were refused (and halved)
   bool IntervalDone = false;
 };
@@ -46,8 +47,9 @@ class TMainForm : public DialogModel {
   Real dtLV = 0.1L;   // the same in units of L/UnitScale
   int StepDiv = 100;  // steps per output interval, adapted by the run
   int MnStepDiv = 100;
-  Real TotalTime = 0;  // current time, internal unit
-  Real TimeLV = 0;     // current time in units of L/UnitScale
+  Real dtGrow = kStepGrowthRule;  // cap of the step growth; kStepGrowthRule: none
+  Real TotalTime = 0;             // current time, internal unit
+  Real TimeLV = 0;                // current time in units of L/UnitScale
   Real Len = 1;
   Real x1Edit = 1;
   Real Rho0 = 1;
@@ -68,6 +70,7 @@ class TMainForm : public DialogModel {
   std::string StatEqLabel;      // description of the main material's EOS
   std::string StatEqLabelLeft;  // ... of the second material
   std::string Title = "Tessmar";
+  bool TimeInTitle = true;  // the title follows the time step by step (not in batch runs)
   std::string SaveLabel;
   bool ShiftGraphX0 = false;  // answer to "Shift graph x0 to right (L0)?"
   int DrawFrom = 0, DrawTo = 0, DrawMax = 0;

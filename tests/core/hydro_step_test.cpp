@@ -1,4 +1,6 @@
 // The hydrodynamic step: viscosity rules, passes and the iteration of TryStep.
+#include "core/hydro_step.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -6,7 +8,6 @@
 
 #include "base/question_port.h"
 #include "core/hydr_stat.h"
-#include "core/hydro_step.h"
 #include "core/sim_context.h"
 #include "support/riemann_exact.h"
 #include "support/run_to.h"
@@ -60,7 +61,9 @@ Real TotalEnergy(const SimContext& ctx) {
   return e;
 }
 
-int RunTo(SimContext& ctx, Real tEnd, Real dt0) { return test::RunTo(ctx, tEnd, dt0).steps; }
+int RunTo(SimContext& ctx, Real tEnd, Real dt0) {
+  return test::RunTo(ctx, tEnd, dt0).steps;
+}
 
 TEST(TryStepPhysics, GasAtRestStaysAtRestAndTheStepGrows) {
   SimContext ctx;
@@ -72,6 +75,25 @@ TEST(TryStepPhysics, GasAtRestStaysAtRestAndTheStepGrows) {
   EXPECT_NEAR(dt, 2.7e-3L, 1e-15L) << "one iteration grows the step by 2.7";
   for (int j = 0; j <= 20; ++j) EXPECT_EQ(ctx.NewState->v[j], 0) << j;
   for (int i = 0; i < 20; ++i) EXPECT_NEAR(ctx.NewState->P[i], 1, 1e-18L);
+}
+
+// The step after one that agreed at once grows by the rule's 2.7, or by the
+// cap when one is set below it; a shorter proposal of the rule is kept.
+TEST(TryStepPhysics, AGrowthCapBoundsTheNextStep) {
+  struct Case {
+    Real cap, dtMax, expected;
+  } cases[] = {
+      {0, 1, 2.7e-3L}, {1.1L, 1, 1.1e-3L}, {1.05L, 1, 1.05e-3L}, {1.1L, 1.02e-3L, 1.02e-3L}};
+  for (const Case& c : cases) {
+    SimContext ctx;
+    BuildTube(ctx, 20, 0, 1, 1, 1, 1);
+    ctx.dtMax = c.dtMax;
+    ctx.StepGrowthCap = c.cap;
+    Real dt = 1e-3L;
+    ctx.Running = true;
+    ASSERT_TRUE(TryStep(ctx, dt, false)) << "cap " << static_cast<double>(c.cap);
+    EXPECT_NEAR(dt, c.expected, 1e-15L) << "cap " << static_cast<double>(c.cap);
+  }
 }
 
 TEST(TryStepPhysics, SodTubeConservesEnergyAndMovesTheShock) {
@@ -98,7 +120,10 @@ TEST(TryStepPhysics, SodTubeConservesEnergyAndMovesTheShock) {
 
 // The Sod problem at t = 0.2 on 1000 cells of equal width, against the exact
 // Riemann solution: L1 errors of density, velocity and pressure.
-TEST(TryStepPhysics, SodTubeAgreesWithTheExactSolutionInL1) {
+// A growth cap of 1.05 takes fewer attempts to the same accuracy.
+class SodL1 : public ::testing::TestWithParam<Real> {};
+
+TEST_P(SodL1, SodTubeAgreesWithTheExactSolutionInL1) {
   const test::RiemannExact exact({1, 0, 1}, {0.125L, 0, 0.1L}, 1.4L);
   EXPECT_NEAR(exact.PStar(), 0.30313L, 1e-5L);
   EXPECT_NEAR(exact.UStar(), 0.92745L, 1e-5L);
@@ -108,7 +133,9 @@ TEST(TryStepPhysics, SodTubeAgreesWithTheExactSolutionInL1) {
   ctx.ViscType = 2;
   ctx.ViscScale = 1;
   ctx.dtMax = 0.5L / N;
-  RunTo(ctx, 0.2L, 1e-6L);
+  ctx.StepGrowthCap = GetParam();
+  const test::RunStats run = test::RunTo(ctx, 0.2L, 1e-6L);
+  if (GetParam() > 0) EXPECT_LT(run.refused, run.steps / 10) << "refused attempts with the cap";
   const auto& s = *ctx.State;
   Real l1Rho = 0, l1U = 0, l1P = 0;
   for (int i = 0; i < N; ++i) {
@@ -127,6 +154,7 @@ TEST(TryStepPhysics, SodTubeAgreesWithTheExactSolutionInL1) {
   RecordProperty("L1_u", std::to_string(static_cast<double>(l1U)));
   RecordProperty("L1_p", std::to_string(static_cast<double>(l1P)));
 }
+INSTANTIATE_TEST_SUITE_P(GrowthCap, SodL1, ::testing::Values(Real{0}, Real{1.05L}));
 
 // Work pressure with one compressed cell among expanding ones.
 class ViscosityFixture : public ::testing::Test {
@@ -178,7 +206,9 @@ TEST_F(ViscosityFixture, SymmetricViscositySpreadsAndSumsToZero) {
   THydrStat& t = *ctx.IterState;
   WorkPressure(ctx, t, *ctx.State, *ctx.NewState);
   const auto& p = *ctx.NewState;
-  auto Q = [&](int k) { return 3 * p.Density(k) * p.VelocityJump(k) * std::fabs(p.VelocityJump(k)); };
+  auto Q = [&](int k) {
+    return 3 * p.Density(k) * p.VelocityJump(k) * std::fabs(p.VelocityJump(k));
+  };
   const Real base = 0.5L * (2 + 4);
   const Real expect[8] = {base,
                           base,
@@ -263,7 +293,6 @@ TEST(PassRules, NegligibleVelocitySnapsToZero) {
   EXPECT_EQ(ctx.NewState->v[2], 0);
 }
 
-
 // A temperature that never settles: successive evaluations cycle through
 // +10, -10 and 0 per cent (a cycle of three, out of step with the ten cells of
 // a pass), so no two iterates agree and the floor step must ask.
@@ -292,7 +321,6 @@ class FloorStep : public ::testing::Test {
 };
 
 TEST_F(FloorStep, DisagreementAsksAndRemembersYesToAll) {
-
   // Outside the floor step the step is refused silently.
   ctx.AtFloorStep = false;
   ctx.IterLimit = 7;

@@ -1,0 +1,56 @@
+#pragma once
+// A bundled example through the whole engine (run file, dialogs, builder,
+// driver, step controller, table refresh; no files written), timed around
+// Calculate. The steps, refused attempts and passes are those counted where
+// they happen (SimContext::Count), so every pass of a refused attempt counts.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/hydr_stat.h"
+#include "core/sim_context.h"
+#include "run/session.h"
+#include "runfile/batch_port.h"
+#include "runfile/run_file.h"
+
+namespace tessmar::bench {
+
+inline void RunExample(benchmark::State& st, const char* file, std::vector<std::string> sets) {
+  long long steps = 0, refused = 0, passes = 0;
+  double seconds = 0;
+  int cells = 0;
+  for (auto _ : st) {
+    st.PauseTiming();
+    std::ostringstream log;
+    cli::RunFile rf = cli::LoadRunFile(std::string(TESSMAR_EXAMPLES_DIR) + "/" + file, sets);
+    cli::BatchQuestionPort port(log, rf.answers);
+    TSession s(&port);
+    s.Form.TimeInTitle = false;
+    auto tables = s.Tables();
+    cli::ApplyOptions o;
+    o.deferActions = {"run"};
+    cli::ApplyRunFile(rf, tables, o);
+    cells = s.Ctx.State->CellCount();
+    const auto count0 = s.Ctx.Count;
+    st.ResumeTiming();
+    const auto t0 = std::chrono::steady_clock::now();
+    s.Calculate();
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    steps += s.Ctx.Count.Attempts - s.Ctx.Count.Refused - (count0.Attempts - count0.Refused);
+    refused += s.Ctx.Count.Refused - count0.Refused;
+    passes += s.Ctx.Count.Passes - count0.Passes;
+  }
+  const auto n = static_cast<double>(st.iterations());
+  st.counters["cells"] = cells;
+  st.counters["steps"] = static_cast<double>(steps) / n;
+  st.counters["refused"] = static_cast<double>(refused) / n;
+  st.counters["refused_per_step"] = static_cast<double>(refused) / static_cast<double>(steps);
+  st.counters["passes_per_step"] = static_cast<double>(passes) / static_cast<double>(steps);
+  st.counters["us_per_step"] = seconds * 1e6 / static_cast<double>(steps);
+  st.counters["ns_per_cell_pass"] = seconds * 1e9 / (static_cast<double>(passes) * cells);
+}
+
+}  // namespace tessmar::bench
