@@ -596,16 +596,21 @@ bool TInitional::Build(bool addLayer) {
   for (int i = u0; i <= N - secondAtEnd; ++i) s.v[static_cast<std::size_t>(i)] = 0;
   if (!AddLayerMode && c.ShiftDiv != 0) FillSecondMaterial();
   const int K = std::min(c.ShiftDiv, 0) + N - 1;
+  // The last cell of the flat part, from the fraction of the length that xf
+  // covers; bounded in extended reals before it becomes a cell index, so that
+  // an extreme length or density cannot overflow it. The growth part never
+  // reaches back before the cells being filled.
+  auto flatCell = [](Real cell, int lo, int hi) {
+    if (!(cell >= lo)) return lo;  // NaN too
+    return cell < hi ? static_cast<int>(cell) : hi;
+  };
   int flatEnd = 0;
   if (!AddLayerMode) {
-    flatEnd = static_cast<int>(std::floor(N * (xf - c.h0 / (2 * x1)) / Len));
-    flatEnd = std::min(std::max(flatEnd, c.ShiftDiv), K);
+    flatEnd = flatCell(std::floor(N * (xf - c.h0 / (2 * x1)) / Len), c.ShiftDiv, K);
   } else {
-    flatEnd =
-        (x0Shift != 0 ? static_cast<int>(std::floor(xShiftDiv * (xf - hg / (2 * x1)) / x0Shift))
-                      : 0) +
-        first;
-    flatEnd = std::min(flatEnd, K);
+    const Real cell =
+        (x0Shift != 0 ? std::floor(xShiftDiv * (xf - hg / (2 * x1)) / x0Shift) : 0) + first;
+    flatEnd = flatCell(cell, std::min(first - 1, K), K);
   }
   FillMain(first, flatEnd, K);
   FillTwoTemperature(first, K);

@@ -276,6 +276,30 @@ TEST_F(Layered, LayerBeforeASecondMaterialAtTheEnd) {
 
 // The layer's length typed instead of its cell count: whole cells of the
 // layer's width, and the target's cell count follows.
+// The flat part of a layer ends where xf says, but its growth part never
+// reaches back into the layers before it, however far before the layer xf
+// lies or however extreme the lengths make the cell index.
+class LayerGrowth : public Layered, public ::testing::WithParamInterface<Real> {};
+
+TEST_P(LayerGrowth, StaysInsideTheLayer) {
+  FirstLayer();
+  ASSERT_EQ(init.OkBtnClick(true), BuildResult::kAll) << init.Focus();
+  const std::vector<Real> T0(S().T.begin(), S().T.end());
+  NextLayer(5, 5.4L, 500);
+  Set("xf", GetParam());
+  Set("GrouthFunc", std::string("Linear"));
+  Set("Tgr", 800.0L);
+  Set("Dist", 10.0L);
+  ASSERT_EQ(init.OkBtnClick(false), BuildResult::kAccepted) << init.Focus();
+  const THydro2T& s = S();
+  ASSERT_EQ(s.CellCount(), 15);
+  for (int i = 0; i < 10; ++i)
+    EXPECT_EQ(s.T[static_cast<std::size_t>(i)], T0[static_cast<std::size_t>(i)])
+        << "cell " << i << " of the first layer";
+  for (int i = 10; i < 15; ++i) EXPECT_TRUE(std::isfinite(s.T[static_cast<std::size_t>(i)])) << i;
+}
+INSTANTIATE_TEST_SUITE_P(FlatEndBeforeTheLayer, LayerGrowth, ::testing::Values(-100.0L, -1e30L));
+
 TEST_F(Layered, LayerLengthSetsItsCells) {
   FirstLayer();
   ASSERT_EQ(init.OkBtnClick(true), BuildResult::kAll);
