@@ -429,14 +429,26 @@ void ScaleTail(TConvRecord& r, int n) {
   r.MaxScale = std::max(r.PrevMax, std::sqrt(r.SumScale / n));
   r.PrevMax = std::max(r.PrevMax, 0.001L * r.MaxScale);
 }
-void ScaleTolerance(TConvRecord& r) {
-  r.SumScale = std::min(1e-5L * r.SumScale, std::max(1e-8L * r.SumScale, 1e-4L * r.PrevSum));
+// The tolerance of the sum of squared changes is 1e-4 of the step's own
+// change, but not below a floor relative to the sum of squared values. That
+// floor is 1e-8 up to 1000 cells. On a finer mesh the step is shorter and
+// changes each cell by less (as 1/N), while the sum of values grows with N:
+// a fixed floor would let the iterations stop at errors many times the
+// step's own change, which shows as cell-to-cell wiggles in a rarefaction.
+// So beyond 1000 cells the floor falls as (1000/N)^2 and keeps its ratio to
+// what a step does.
+Real ToleranceFloor(int n) {
+  const Real q = n > 1000 ? 1000.0L / n : 1;
+  return 1e-8L * q * q;
+}
+void ScaleTolerance(TConvRecord& r, Real floor) {
+  r.SumScale = std::min(1e-5L * r.SumScale, std::max(floor * r.SumScale, 1e-4L * r.PrevSum));
   r.PrevSum = std::max(r.PrevSum, 1e-5L * r.SumScale);
 }
 void ScaleFull(TConvRecord& r, int n, Real count) {
   r.SumScale = std::max(r.SumScale, count * r.MaxScale * r.MaxScale / 2);
   ScaleTail(r, n);
-  ScaleTolerance(r);
+  ScaleTolerance(r, ToleranceFloor(n));
 }
 }  // namespace
 
@@ -481,7 +493,7 @@ void ScaleRecords(SimContext& ctx, Real dt) {
     ScaleTail(p, N);
     const Real S = p.SumScale;
     const Real rhoMax = std::max(ctx.rho0l, ctx.rho0);
-    p.SumScale = std::max(std::min(1e-5L * S, std::max(1e-8L * S, 1e-4L * p.PrevSum)),
+    p.SumScale = std::max(std::min(1e-5L * S, std::max(ToleranceFloor(N) * S, 1e-4L * p.PrevSum)),
                           ctx.ConvE.SumScale / (rhoMax * rhoMax));
     p.PrevSum = std::max(p.PrevSum, 1e-5L * p.SumScale);
   }
