@@ -76,7 +76,9 @@ bool THydro2T::EnergyPass(const THydrStat& oldBase, const THydrStat& prevBase, R
   // --- Per cell: densities, masses, work, conductivities, exchange, residuals ---
   auto& rE = S.rowsE;
   auto& rI = S.rowsI;
+  TEvalCellScope cell(S);
   for (int i = 0; i < N; ++i) {
+    cell.Set(i);
     S.rho[i] = Density(i);
     S.m[i] = CellMassOf(i);
     S.dV[i] = dt / 2 * (old.SpecVolRate(i) + SpecVolRate(i));
@@ -103,6 +105,7 @@ bool THydro2T::EnergyPass(const THydrStat& oldBase, const THydrStat& prevBase, R
     for (const LayerSpan& l : spans) {
       Select(c, l);
       for (int i = l.first; i <= l.last; ++i) {
+        cell.Set(i);
         lastMain = i;
         const Real rho = S.rho[i], m = S.m[i];
         const Real Tip = prev.T[i], Tep = prev.Te[i];
@@ -173,6 +176,7 @@ bool THydro2T::EnergyPass(const THydrStat& oldBase, const THydrStat& prevBase, R
 
   // The electron flow into the second material, with the material of the
   // layer next to it installed.
+  cell.Set(-1);
   thermal::SecondMaterialFlow flow;
   if (c.AddQeg && sd != 0 && !single && !spans.empty())
     Select(c, sd > 0 ? spans.front() : spans.back());
@@ -209,6 +213,7 @@ bool THydro2T::EnergyPass(const THydrStat& oldBase, const THydrStat& prevBase, R
   Real Qrun = 0;
   for (int i = 0; i < N; ++i) {
     if (!IsSecond(sd, i, N)) continue;
+    cell.Set(i);
     const Real rho = S.rho[i];
     const Real d = T[i] - prev.T[i];
     T[i] += w * d;
@@ -264,6 +269,7 @@ bool THydro2T::EnergyPass(const THydrStat& oldBase, const THydrStat& prevBase, R
     c.Padh = l.padh;
     c.Padh2 = 2 * c.Padh;
     for (int i = l.first; i <= l.last; ++i) {
+      cell.Set(i);
       const Real rho = S.rho[i];
       // a. relaxation
       Real dTi = T[i] - prev.T[i];

@@ -67,9 +67,11 @@ bool TThermState::EnergyPass(const THydrStat& oldBase, const THydrStat& prevBase
   S.Reserve(N);
   if (!notFirst) StepSource(c, c.Time, c.Time + dt);
   const int sd = c.ShiftDiv;
+  TEvalCellScope cell(S);
 
   // Conductivities at the previous iterate.
   for (int i = 0; i < N; ++i) {
+    cell.Set(i);
     const Real rho = Density(i);
     S.rho[i] = rho;
     S.m[i] = CellMassOf(i);
@@ -97,6 +99,7 @@ bool TThermState::EnergyPass(const THydrStat& oldBase, const THydrStat& prevBase
     carry = 0;
     lastMain = -1;
     for (int i = 0; i < N; ++i) {
+      cell.Set(i);
       if (IsSecond(sd, i, N)) {
         rE[i] = TRow{0, 1, 0, prev.T[i]};
         S.cutE[i] = 1;
@@ -139,6 +142,7 @@ bool TThermState::EnergyPass(const THydrStat& oldBase, const THydrStat& prevBase
 
   thermal::FillElectronFaces(S, N);
   // Electron heat flow into the second material.
+  cell.Set(-1);
   thermal::SecondMaterialFlow flow;
   flow.Compute(c, *this, old, prev, dt, notFirst, S);
   flow.IntoElectronRows(S);
@@ -151,6 +155,7 @@ bool TThermState::EnergyPass(const THydrStat& oldBase, const THydrStat& prevBase
     const Real A = S.Wi[i] / m, C = S.Wi[i + 1] / m;
     const Real Tip = prev.T[i];
     if (IsSecond(sd, i, N)) {
+      cell.Set(i);
       const Real rho = S.rho[i];
       const Real cv = c.EosCvl(Tip, rho);
       rI[i] = TRow{A, cv - A - C, C,
@@ -164,6 +169,7 @@ bool TThermState::EnergyPass(const THydrStat& oldBase, const THydrStat& prevBase
 
   Change cTe, cTi, cEe, cEi, cE;
   for (int i = 0; i < N; ++i) {
+    cell.Set(i);
     const Real rho = S.rho[i];
     const Real dTi = T[i] - prev.T[i];
     T[i] += w * dTi;

@@ -12,21 +12,26 @@
 namespace tessmar {
 
 struct TThermalScratch {
-  std::vector<TRow> rowsE;   // electron rows (two-temperature classes)
-  std::vector<TRow> rowsI;   // ion rows, or the rows of the one-temperature pass
+  std::vector<TRow> rowsE;  // electron rows (two-temperature classes)
+  std::vector<TRow> rowsI;  // ion rows, or the rows of the one-temperature pass
   TSweepWork sweep;
-  std::vector<Real> We, Wi;  // face conductances times the face factor, per node 0..N
-  std::vector<Real> rho, m;  // density and mass of each cell of the target
-  std::vector<Real> Cip;     // ion heat capacity with its floor
-  std::vector<Real> Ce;      // electron heat capacity, 0 where the electrons follow the ions
-  std::vector<Real> D;       // ion row diagonal share D_i
-  std::vector<Real> a;       // implicit exchange a_i
-  std::vector<Real> R;       // ion residual R_i (with the exchange energy M)
-  std::vector<Real> dV;      // change of specific volume over the step
+  std::vector<Real> We, Wi;      // face conductances times the face factor, per node 0..N
+  std::vector<Real> rho, m;      // density and mass of each cell of the target
+  std::vector<Real> Cip;         // ion heat capacity with its floor
+  std::vector<Real> Ce;          // electron heat capacity, 0 where the electrons follow the ions
+  std::vector<Real> D;           // ion row diagonal share D_i
+  std::vector<Real> a;           // implicit exchange a_i
+  std::vector<Real> R;           // ion residual R_i (with the exchange energy M)
+  std::vector<Real> dV;          // change of specific volume over the step
   std::vector<Real> kapE, kapI;  // conductivities of the cells at the previous iterate
-  std::vector<char> cutE;    // the cell's electron row is cut from its neighbours
-  std::vector<char> skipP;   // the cell's pressure change is not collected
-  std::vector<char> skipE;   // ... nor its ion-energy change
+  std::vector<char> cutE;        // the cell's electron row is cut from its neighbours
+  std::vector<char> skipP;       // the cell's pressure change is not collected
+  std::vector<char> skipE;       // ... nor its ion-energy change
+  // The cell whose material functions the pass is evaluating, -1 when none:
+  // the models keep the parts that depend on its density alone under this
+  // index (CellMemo), so that a later visit of the cell at the same density
+  // does not compute them again.
+  int EvalCell = -1;
 
   // Size every array for N cells (nothing happens when they are large enough).
   void Reserve(int N) {
@@ -38,6 +43,20 @@ struct TThermalScratch {
     Wi.resize(n + 1);
     for (auto* c : {&cutE, &skipP, &skipE}) c->resize(n);
   }
+};
+
+// Publishes the cell being evaluated for the length of a sweep and withdraws
+// it when the sweep ends (also by an exception).
+class TEvalCellScope {
+ public:
+  explicit TEvalCellScope(TThermalScratch& s) : cell_(s.EvalCell) {}
+  ~TEvalCellScope() { cell_ = -1; }
+  TEvalCellScope(const TEvalCellScope&) = delete;
+  TEvalCellScope& operator=(const TEvalCellScope&) = delete;
+  void Set(int i) { cell_ = i; }
+
+ private:
+  int& cell_;
 };
 
 }  // namespace tessmar

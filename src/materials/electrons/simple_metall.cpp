@@ -29,13 +29,19 @@ Real SolidFraction(const SimContext& ctx, Real Ti, Real rho) {
 // OK that installed it. One model is shared by the slot functions of that OK,
 // so that the cached rho^(2/3) serves all of them at the same cell.
 struct SimpleMetalModel {
+  explicit SimpleMetalModel(const SimContext& c)
+      : ctx(&c),
+        rho23(&c.Thermal.EvalCell),
+        free23(&c.Thermal.EvalCell),
+        comp(&c.Thermal.EvalCell) {}
   const SimContext* ctx = nullptr;
   FreeElectronGas gas;
   Real kpl = 0;  // plasma-frequency constant
   Real nu0 = 0, nuT = 0, nuA = 0, nuB = 0, nuC = 0, nus = 0, nui = 0, kz = 0;
   Real tLiqMin = 0;  // lowest temperature of the liquid fit, -2C/A
   Real ki = 0, br = 0;
-  Rho23Cache rho23;
+  Rho23Cache rho23;   // of rho
+  Rho23Cache free23;  // of rho - rho_md, the density of the free electrons' share
 
   // Heat capacity 1/sqrt(1/(Te*gamma)^2 + 1/c_cl^2): the degenerate gas
   // gamma*Te joined to the classical limit c_cl.
@@ -56,27 +62,41 @@ struct SimpleMetalModel {
     // Temperatures whose square would overflow (and infinite or undefined
     // ones) are a math error: 0, and no failure flag is raised on the way.
     if (!(std::fabs(Te) < 1e1000L)) return 0;
-    const Real e = EeOf(Te, rho, md);
-    return std::isfinite(e) ? e : 0;
+    // The energy, the pressure and the ion energy and pressure of a cell ask
+    // for the same (Te, rho) one after the other: the last two are kept.
+    for (const EeMemo& k : ee_)
+      if (k.Te == Te && k.rho == rho && k.md == md) return k.e;
+    const Real e0 = EeOf(Te, rho, md);
+    const Real e = std::isfinite(e0) ? e0 : 0;
+    eeNext_ ^= 1;
+    ee_[eeNext_] = EeMemo{Te, rho, md, e};
+    return e;
   }
+  struct EeMemo {
+    Real Te = 0, rho = std::numeric_limits<Real>::quiet_NaN(), md = 0, e = 0;
+  };
+  EeMemo ee_[2];
+  int eeNext_ = 0;
   Real EeOf(Real Te, Real rho, Real md) {
-    const Real G = gas.Gamma(rho23(rho - md));
+    const Real G = gas.Gamma(free23(rho - md));
     const Real m = G * Te;
     const Real c = gas.Ccl;
     return (1 - md / rho) * Te * m * c / (std::sqrt(c * c + m * m) + c);
   }
 
-  // (rho/rho0)^(1/3) and 0.48 ln(rho/rho0) of the last density asked for.
-  void Compression(Real rho) {
+  // (rho/rho0)^(1/3) and 0.48 ln(rho/rho0) of the last density asked for
+  // (per cell in a pass).
+  struct Compressed {
+    Real rho = -1, rho0 = 0, r13 = 0, lnr048 = 0;
+  };
+  CellMemo<Compressed> comp;
+  const Compressed& Compression(Real rho) {
     const Real rho0 = ctx->ElRho0;
-    if (rho != rRho_ || rho0 != rRho0_) {
-      rRho_ = rho;
-      rRho0_ = rho0;
-      r13_ = Cbrt(rho / rho0);
-      lnr048_ = 0.48L * std::log(rho / rho0);
-    }
+    Compressed& c = comp.At();
+    if (rho != c.rho || rho0 != c.rho0)
+      c = Compressed{rho, rho0, Cbrt(rho / rho0), 0.48L * std::log(rho / rho0)};
+    return c;
   }
-  Real rRho_ = -1, rRho0_ = 0, r13_ = 0, lnr048_ = 0;
 
   // Electron-ion collision frequency of the lattice at the ion temperature:
   // proportional to Ti in the solid, the liquid fit above the melt, the
@@ -103,13 +123,13 @@ struct SimpleMetalModel {
     const Real ef = gas.EF(r23) * (0.4L * el::kKJtoErg);
     const Real vsq = std::sqrt(kT * kT + ef * ef) / el::kElectronMass;  // cm2/s2
     const Real nuPl = ceV * vsq / (kpl * Te * Te * std::sqrt(Te));
-    Compression(rho);
-    const Real r13 = r13_;
+    const Compressed cr = Compression(rho);
+    const Real r13 = cr.r13;
     const Real a = r13 / NuEi(Ti, rho);
     const Real nuEiWD = 1 / std::sqrt(1 / (nuPl * nuPl) + a * a);
     const Real TeV = Te * el::kKelvinToEV;
     // nui * TeV^0.28 * r^0.48 with one exponential (the density's share kept)
-    const Real nuiTerm = nui * std::exp(0.28L * std::log(TeV) + lnr048_);
+    const Real nuiTerm = nui * std::exp(0.28L * std::log(TeV) + cr.lnr048);
     const Real s = r13 * r13 / (nus * TeV * TeV) + 1 / nuiTerm;
     const Real b = kz / ((1 - kz) * nuPl);
     const Real nuEeWD = 1 / std::sqrt(b * b + s * s);
@@ -123,8 +143,7 @@ struct SimpleMetalModel {
 }  // namespace
 
 void InstallSimpleMetall(SimContext& ctx, const SimpleMetallConstants& k) {
-  auto model = std::make_shared<SimpleMetalModel>();
-  model->ctx = &ctx;
+  auto model = std::make_shared<SimpleMetalModel>(ctx);
   model->gas = k.gas;
   const Real kOverE2 = el::kBoltzErg / (el::kElectronCharge * el::kElectronCharge);
   model->kpl = el::k16OverPi / k.Z * el::kBoltzKJ * kOverE2 * kOverE2 * 96499823607.83133L;

@@ -148,7 +148,7 @@ EosModelFunctions ModelOf(SimContext& ctx, int type) {
     case eq_type::kSolid: return SolidModel(p.Solid);
     case eq_type::kCombLS: return CombLSModel(p.CombLS);
     case eq_type::kMieGrun: return MieGrunModel(p.MieGrun);
-    case eq_type::kRose: return RoseModel(p.Rose);
+    case eq_type::kRose: return RoseModel(p.Rose, &ctx.Thermal.EvalCell);
     case eq_type::kSilGlass: return SilGlassModel(p.SilGlass);
     case eq_type::kPGlass: return PGlassModel(p.PGlass);
     case eq_type::kWaterA: return WaterAModel(p.WaterA);
