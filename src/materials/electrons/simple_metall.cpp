@@ -30,23 +30,50 @@ Real SolidFraction(const SimContext& ctx, Real Ti, Real rho) {
 // so that the cached rho^(2/3) serves all of them at the same cell.
 struct SimpleMetalModel {
   explicit SimpleMetalModel(const SimContext& c)
-      : ctx(&c),
-        rho23(&c.Thermal.EvalCell),
-        free23(&c.Thermal.EvalCell),
-        comp(&c.Thermal.EvalCell) {}
+      : ctx(&c), dense(&c.Thermal.EvalCell), free(&c.Thermal.EvalCell), comp(&c.Thermal.EvalCell) {}
   const SimContext* ctx = nullptr;
   FreeElectronGas gas;
   Real kpl = 0;  // plasma-frequency constant
   Real nu0 = 0, nuT = 0, nuA = 0, nuB = 0, nuC = 0, nus = 0, nui = 0, kz = 0;
   Real tLiqMin = 0;  // lowest temperature of the liquid fit, -2C/A
   Real ki = 0, br = 0;
-  Rho23Cache rho23;   // of rho
-  Rho23Cache free23;  // of rho - rho_md, the density of the free electrons' share
+
+  // The density terms of a cell, kept per cell in a pass (CellMemo) and only
+  // while finite, so that a failure among them is raised at every call.
+  static constexpr Real kNoKey = std::numeric_limits<Real>::quiet_NaN();
+  // rho^(2/3) and gamma(rho).
+  struct Dense {
+    Real rho = kNoKey, r23 = 0, gamma = 0;
+  };
+  CellMemo<Dense> dense;
+  const Dense& DenseAt(Real rho) {
+    Dense& d = dense.At();
+    if (rho != d.rho) {
+      const Real r23 = Pow23(rho);
+      const Real g = gas.Gamma(r23);
+      d = Dense{std::isfinite(g) && std::isfinite(r23) ? rho : kNoKey, r23, g};
+    }
+    return d;
+  }
+  // The share (1 - rho_md/rho) of free electrons and G = gamma(rho - rho_md).
+  struct Free {
+    Real rho = kNoKey, md = 0, share = 0, G = 0;
+  };
+  CellMemo<Free> free;
+  const Free& FreeAt(Real rho, Real md) {
+    Free& f = free.At();
+    if (rho != f.rho || md != f.md) {
+      const Real share = 1 - md / rho;
+      const Real G = gas.Gamma(Pow23(rho - md));
+      f = Free{std::isfinite(share) && std::isfinite(G) ? rho : kNoKey, md, share, G};
+    }
+    return f;
+  }
 
   // Heat capacity 1/sqrt(1/(Te*gamma)^2 + 1/c_cl^2): the degenerate gas
   // gamma*Te joined to the classical limit c_cl.
-  Real Ce(Real Te, Real r23) const {
-    const Real x = Te * gas.Gamma(r23);
+  Real Ce(Real Te, const Dense& d) const {
+    const Real x = Te * d.gamma;
     const Real c = gas.Ccl;
     return x * c / std::sqrt(x * x + c * c);
   }
@@ -78,10 +105,10 @@ struct SimpleMetalModel {
   EeMemo ee_[2];
   int eeNext_ = 0;
   Real EeOf(Real Te, Real rho, Real md) {
-    const Real G = gas.Gamma(free23(rho - md));
-    const Real m = G * Te;
+    const Free& f = FreeAt(rho, md);
+    const Real m = f.G * Te;
     const Real c = gas.Ccl;
-    return (1 - md / rho) * Te * m * c / (std::sqrt(c * c + m * m) + c);
+    return f.share * Te * m * c / (std::sqrt(c * c + m * m) + c);
   }
 
   // (rho/rho0)^(1/3) and 0.48 ln(rho/rho0) of the last density asked for
@@ -117,8 +144,9 @@ struct SimpleMetalModel {
   // kappa_e = c_eV * <v^2> / (nu_ei + nu_ee), each frequency limited by the
   // plasma-frequency term.
   Real Kappa(Real Ti, Real Te, Real rho) {
-    const Real r23 = rho23(rho);
-    const Real ceV = rho * Ce(Te, r23);  // kJ/K/cm3
+    const Dense d = DenseAt(rho);
+    const Real r23 = d.r23;
+    const Real ceV = rho * Ce(Te, d);    // kJ/K/cm3
     const Real kT = el::kBoltzErg * Te;  // erg
     const Real ef = gas.EF(r23) * (0.4L * el::kKJtoErg);
     const Real vsq = std::sqrt(kT * kT + ef * ef) / el::kElectronMass;  // cm2/s2
@@ -137,7 +165,9 @@ struct SimpleMetalModel {
   }
 
   // Lattice conductivity (k_i/Ti) * (b_r*rho^(2/3) + Ti/Tat)^(7/2).
-  Real IonKappa(Real Ti, Real rho) { return ki / Ti * Pow72(br * rho23(rho) + Ti / el::kTat); }
+  Real IonKappa(Real Ti, Real rho) {
+    return ki / Ti * Pow72(br * DenseAt(rho).r23 + Ti / el::kTat);
+  }
 };
 
 }  // namespace
@@ -161,7 +191,7 @@ void InstallSimpleMetall(SimContext& ctx, const SimpleMetallConstants& k) {
 
   ctx.ElAlpha.Install([&ctx](Real, Real) { return ctx.ElAlphaRho; });
   ctx.ElEe.Install([model](Real Te, Real rho) { return model->Ee(Te, rho); });
-  ctx.ElCe.Install([model](Real Te, Real rho) { return model->Ce(Te, model->rho23(rho)); });
+  ctx.ElCe.Install([model](Real Te, Real rho) { return model->Ce(Te, model->DenseAt(rho)); });
   // The ideal electron gas, Pe = (2/3)*rho*Ee, with Ee of whatever ElEe holds.
   ctx.ElPe.Install([&ctx](Real Te, Real rho) { return rho * ctx.ElEe(Te, rho) / 1.5L; });
   ctx.ElKappa.Install([model](Real Ti, Real Te, Real rho) { return model->Kappa(Ti, Te, rho); });
