@@ -30,15 +30,13 @@ using thermal::IsSecond;
 
 namespace {
 
-// One layer of main-material cells [first, last] with its material and its
-// adhesion pressure; without a layer table the main material is one layer.
-struct LayerSpan {
-  int first = 0, last = -1, material = -1;
-  Real padh = 0;
-};
+using LayerSpan = TLayerSpan;
 
-std::vector<LayerSpan> Spans(const SimContext& c, int N) {
-  std::vector<LayerSpan> spans;
+// The layers of the target, into the context's work space (no allocation once
+// it has held as many layers).
+const std::vector<LayerSpan>& Spans(SimContext& c, int N) {
+  std::vector<LayerSpan>& spans = c.Thermal.spans;
+  spans.clear();
   const int lo = std::max(c.ShiftDiv, 0), hi = N - 1 + std::min(c.ShiftDiv, 0);
   if (c.Layers.empty()) {
     spans.push_back({lo, hi, -1, c.Padh});
@@ -70,7 +68,7 @@ bool THydro2T::EnergyPass(const THydrStat& oldBase, const THydrStat& prevBase, R
   // With spallation on, the tension record is created or revised here first
   // (fracture model); until it exists the option cannot be chosen.
   const int sd = c.ShiftDiv;
-  const std::vector<LayerSpan> spans = Spans(c, N);
+  const std::vector<LayerSpan>& spans = Spans(c, N);
   const bool single = spans.size() == 1 && spans.front().material < 0;
 
   // --- Per cell: densities, masses, work, conductivities, exchange, residuals ---
@@ -237,7 +235,6 @@ bool THydro2T::EnergyPass(const THydrStat& oldBase, const THydrStat& prevBase, R
     if (!S.skipP[i]) cPi.Add(P[i] - prev.P[i]);
   }
 
-  const TNumStringFormat general;
   // Floor of cell i against its previous iterate and its neighbours' present
   // lattice temperatures (the next cell still holds its solved value).
   auto floorTi = [&](int i) {
@@ -286,6 +283,7 @@ bool THydro2T::EnergyPass(const THydrStat& oldBase, const THydrStat& prevBase, R
           R = -1;
           return false;
         } else {
+          const TNumStringFormat general;
           const std::string where = "dt=" + general.ToText(dt) + " Iter" +
                                     std::to_string(c.IterCount) + " I=" + std::to_string(i) +
                                     " Ti[I]=" + general.ToText(T[i]) +
