@@ -446,11 +446,14 @@ void THydro2T::Statistics(bool reset) {
   c.ConvP.SumScale = 0;
   TThermState::Statistics(reset);
   Real sPe = 0, sPi = 0;
+  Real maxP = c.ConvP.MaxScale;
   for (int i = 0; i < CellCount(); ++i) {
-    c.ConvP.MaxScale = std::max({c.ConvP.MaxScale, std::fabs(Pe[i]), std::fabs(Pi[i])});
+    maxP = std::max(maxP, std::fabs(Pe[i]));
+    maxP = std::max(maxP, std::fabs(Pi[i]));
     sPe += Pe[i] * Pe[i];
     sPi += Pi[i] * Pi[i];
   }
+  c.ConvP.MaxScale = maxP;
   c.ConvP.SumScale = keepP + std::max({c.ConvP.SumScale, sPe, sPi});
 }
 

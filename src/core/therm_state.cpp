@@ -235,13 +235,17 @@ void TThermState::Statistics(bool reset) {
   c.ConvT.SumScale = 0;
   THydrStat::Statistics(reset);
   Real sEi = 0, sEe = 0, sTe = 0;
+  Real maxT = c.ConvT.MaxScale, maxE = c.ConvE.MaxScale;
   for (int i = 0; i < CellCount(); ++i) {
-    c.ConvT.MaxScale = std::max(c.ConvT.MaxScale, std::fabs(Te[i]));
-    c.ConvE.MaxScale = std::max({c.ConvE.MaxScale, std::fabs(Ei[i]), std::fabs(Ee[i])});
+    maxT = std::max(maxT, std::fabs(Te[i]));
+    maxE = std::max(maxE, std::fabs(Ei[i]));
+    maxE = std::max(maxE, std::fabs(Ee[i]));
     sEi += Ei[i] * Ei[i];
     sEe += Ee[i] * Ee[i];
     sTe += Te[i] * Te[i];
   }
+  c.ConvT.MaxScale = maxT;
+  c.ConvE.MaxScale = maxE;
   c.ConvE.SumScale = keepE + std::max({c.ConvE.SumScale, sEi, sEe});
   c.ConvT.SumScale = keepT + std::max(c.ConvT.SumScale, sTe);
 }
