@@ -97,17 +97,8 @@ bool TThermState::EnergyPass(const THydrStat& oldBase, const THydrStat& prevBase
   auto& rI = S.rowsI;
   Real carry = 0;  // source of electron-less cells, handed on to the next cell's electrons
   int lastMain = -1;
-  // The lattice and electron energies at the previous iterate, as the pass
-  // before this one (of the same step) left them for the same temperatures and
-  // density.
-  const bool memo = notFirst && S.memoPass >= 0 && c.Count.Passes == S.memoPass + 1;
-  S.memoPass = -1;
-  auto ionEi = [&](int i, Real Ti, Real rho) {
-    return memo && S.memoT[i] == Ti && S.memoRho[i] == rho ? S.memoEi[i] : c.IonEi(Ti, rho);
-  };
-  auto elEe = [&](int i, Real Te, Real rho) {
-    return memo && S.memoTe[i] == Te && S.memoRho[i] == rho ? S.memoEe[i] : c.ElEe(Te, rho);
-  };
+  // The lattice and electron energies at the previous iterate.
+  thermal::PrevEnergies prevE(c, notFirst, true);
   thermal::CellLoop([&](bool guard) {
     carry = 0;
     lastMain = -1;
@@ -124,7 +115,7 @@ bool TThermState::EnergyPass(const THydrStat& oldBase, const THydrStat& prevBase
       const thermal::Exchange x = thermal::CellExchange(c, Tip, Tep, old.T[i], old.Te[i], old.Ee[i],
                                                         rho, old.Density(i), dt, guard);
       const Real src = dt * SourcePower(c, i);
-      const Real Ri = old.Ei[i] - ionEi(i, Tip, rho);
+      const Real Ri = old.Ei[i] - prevE.Ei(i, Tip, rho);
       S.Cip[i] = x.Cip;
       S.Ce[i] = x.Ce;
       if (x.Ce == 0) {
@@ -138,7 +129,7 @@ bool TThermState::EnergyPass(const THydrStat& oldBase, const THydrStat& prevBase
         carry += src;
         continue;
       }
-      const Real Re = (src + carry) / m + old.Ee[i] - elEe(i, Tep, rho);
+      const Real Re = (src + carry) / m + old.Ee[i] - prevE.Ee(i, Tep, rho);
       carry = 0;
       const Real wgt = x.D > 0 ? x.a / x.D : 0;
       const Real Cx = x.Ce + wgt * x.Cip;
@@ -206,11 +197,7 @@ bool TThermState::EnergyPass(const THydrStat& oldBase, const THydrStat& prevBase
       Ee[i] = c.ElEe(Te[i], rho);
       Ei[i] = c.IonEi(T[i], rho);
       E[i] = Ee[i] + Ei[i];
-      S.memoT[i] = T[i];
-      S.memoTe[i] = Te[i];
-      S.memoRho[i] = rho;
-      S.memoEi[i] = Ei[i];
-      S.memoEe[i] = Ee[i];
+      prevE.Keep(i, T[i], Te[i], rho, Ei[i], Ee[i]);
     }
     cEe.Add(Ee[i] - prev.Ee[i]);
     cEi.Add(Ei[i] - prev.Ei[i]);
@@ -218,7 +205,7 @@ bool TThermState::EnergyPass(const THydrStat& oldBase, const THydrStat& prevBase
   }
   // The energies just evaluated serve the next pass, unless a floating-point
   // failure was raised on the way (the pass fails then).
-  if (std::fetestexcept(kFpFailureFlags) == 0) S.memoPass = c.Count.Passes;
+  prevE.Seal();
 
   return thermal::OwnTest(c, "Te", c.ConvTe, c.ConvT, cTe.max, cTe.sum, notFirst, R) &&
          thermal::OwnTest(c, "Ee", c.ConvEe, c.ConvE, cEe.max, cEe.sum, notFirst, R) &&
