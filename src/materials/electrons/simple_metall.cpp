@@ -72,11 +72,18 @@ struct SimpleMetalModel {
 
   // Heat capacity 1/sqrt(1/(Te*gamma)^2 + 1/c_cl^2): the degenerate gas
   // gamma*Te joined to the classical limit c_cl.
-  Real Ce(Real Te, const Dense& d) const {
+  // The last value is kept: the exchange and the conductivity of a cell ask
+  // for it at the same electron temperature and density.
+  Real Ce(Real Te, const Dense& d) {
+    if (Te == ceTe_ && d.gamma == ceGamma_) return ce_;
     const Real x = Te * d.gamma;
     const Real c = gas.Ccl;
-    return x * c / std::sqrt(x * x + c * c);
+    ce_ = x * c / std::sqrt(x * x + c * c);
+    ceTe_ = Te;
+    ceGamma_ = d.gamma;
+    return ce_;
   }
+  Real ceTe_ = kNoKey, ceGamma_ = kNoKey, ce_ = 0;
 
   // Energy whose derivative is Ce: (sqrt(c_cl^2 + m^2) - c_cl)*c_cl/G with
   // G = gamma(rho - rho_md), m = G*Te, scaled by the share (1 - rho_md/rho) of
