@@ -330,7 +330,8 @@ bool THydro2T::EnergyPass(const THydrStat& oldBase, const THydrStat& prevBase, R
       }
       // c. energies and pressures of both species
       Ee[i] = c.ElEe(Te[i], rho);
-      Pe[i] = tiny(c.ElPe(Te[i], rho));
+      const Real PeTe = c.ElPe(Te[i], rho);
+      Pe[i] = tiny(PeTe);
       Ei[i] = c.IonEi(T[i], rho);
       Pi[i] = tiny(c.IonPi(T[i], rho));
       P[i] = Pi[i] + Pe[i];
@@ -367,7 +368,8 @@ bool THydro2T::EnergyPass(const THydrStat& oldBase, const THydrStat& prevBase, R
           }
         }
       }
-      if (!opened) Qrun = Pi[i] + c.ElPe(std::min(T[i], Te[i]), rho);
+      // (the temperatures are those of c. while the interface stays closed)
+      if (!opened) Qrun = Pi[i] + (T[i] < Te[i] ? c.ElPe(T[i], rho) : PeTe);
       if (!opened && sd < 0 && i == N - 1 + sd) {
         // The interface with the second material on the right, judged with the
         // adhesion of the first layer's record.
