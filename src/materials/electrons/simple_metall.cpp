@@ -197,12 +197,17 @@ void InstallSimpleMetall(SimContext& ctx, const SimpleMetallConstants& k) {
   model->br = k.br;
 
   ctx.ElAlpha.Install([&ctx](Real, Real) { return ctx.ElAlphaRho; });
-  ctx.ElEe.Install([model](Real Te, Real rho) { return model->Ee(Te, rho); });
-  ctx.ElCe.Install([model](Real Te, Real rho) { return model->Ce(Te, model->DenseAt(rho)); });
+  ctx.ElEe.Install([model](const Real& Te, const Real& rho) { return model->Ee(Te, rho); });
+  ctx.ElCe.Install(
+      [model](const Real& Te, const Real& rho) { return model->Ce(Te, model->DenseAt(rho)); });
   // The ideal electron gas, Pe = (2/3)*rho*Ee, with Ee of whatever ElEe holds.
-  ctx.ElPe.Install([&ctx](Real Te, Real rho) { return rho * ctx.ElEe(Te, rho) / 1.5L; });
-  ctx.ElKappa.Install([model](Real Ti, Real Te, Real rho) { return model->Kappa(Ti, Te, rho); });
-  ctx.IonKappa.Install([model](Real Ti, Real rho) { return model->IonKappa(Ti, rho); });
+  ctx.ElPe.Install(
+      [&ctx](const Real& Te, const Real& rho) { return rho * ctx.ElEe(Te, rho) / 1.5L; });
+  ctx.ElKappa.Install([model](const Real& Ti, const Real& Te, const Real& rho) {
+    return model->Kappa(Ti, Te, rho);
+  });
+  ctx.IonKappa.Install(
+      [model](const Real& Ti, const Real& rho) { return model->IonKappa(Ti, rho); });
 }
 
 }  // namespace tessmar

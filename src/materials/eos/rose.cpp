@@ -78,12 +78,14 @@ class RoseColdCache {
 EosModelFunctions RoseModel(const RoseParams& p, const int* cell) {
   EosModelFunctions m;
   auto cold = std::make_shared<RoseColdCache>(p, cell);
-  m.E = [&p, cold](Real T, Real rho) { return cold->E(rho) + p.Cv * T; };
-  m.P = [&p, cold](Real T, Real rho) { return cold->P(rho) + p.Gr * p.Cv * rho * T; };
+  m.E = [&p, cold](const Real& T, const Real& rho) { return cold->E(rho) + p.Cv * T; };
+  m.P = [&p, cold](const Real& T, const Real& rho) { return cold->P(rho) + p.Gr * p.Cv * rho * T; };
   m.Cv = [&p](Real, Real) { return p.Cv; };
-  m.TofE = [&p, cold](Real E, Real rho) { return (E - cold->E(rho)) / p.Cv; };
-  m.TofP = [&p, cold](Real P, Real rho) { return (P - cold->P(rho)) / (rho * p.Gr * p.Cv); };
-  m.dPdT = [&p](Real, Real rho) { return p.Gr * p.Cv * rho; };
+  m.TofE = [&p, cold](const Real& E, const Real& rho) { return (E - cold->E(rho)) / p.Cv; };
+  m.TofP = [&p, cold](const Real& P, const Real& rho) {
+    return (P - cold->P(rho)) / (rho * p.Gr * p.Cv);
+  };
+  m.dPdT = [&p](Real, const Real& rho) { return p.Gr * p.Cv * rho; };
   return m;
 }
 
