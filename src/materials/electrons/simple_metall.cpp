@@ -72,18 +72,23 @@ struct SimpleMetalModel {
 
   // Heat capacity 1/sqrt(1/(Te*gamma)^2 + 1/c_cl^2): the degenerate gas
   // gamma*Te joined to the classical limit c_cl.
-  // The last value is kept: the exchange and the conductivity of a cell ask
-  // for it at the same electron temperature and density.
+  // The last two values are kept: the conductivity, the ion heat capacity
+  // and the exchange of a cell ask for it at Te, Ti and Te again.
   Real Ce(Real Te, const Dense& d) {
-    if (Te == ceTe_ && d.gamma == ceGamma_) return ce_;
+    for (const CeMemo& k : ce_)
+      if (k.Te == Te && k.gamma == d.gamma) return k.ce;
     const Real x = Te * d.gamma;
     const Real c = gas.Ccl;
-    ce_ = x * c / std::sqrt(x * x + c * c);
-    ceTe_ = Te;
-    ceGamma_ = d.gamma;
-    return ce_;
+    const Real ce = x * c / std::sqrt(x * x + c * c);
+    ceNext_ ^= 1;
+    ce_[ceNext_] = CeMemo{Te, d.gamma, ce};
+    return ce;
   }
-  Real ceTe_ = kNoKey, ceGamma_ = kNoKey, ce_ = 0;
+  struct CeMemo {
+    Real Te = kNoKey, gamma = kNoKey, ce = 0;
+  };
+  CeMemo ce_[2];
+  int ceNext_ = 0;
 
   // Energy whose derivative is Ce: (sqrt(c_cl^2 + m^2) - c_cl)*c_cl/G with
   // G = gamma(rho - rho_md), m = G*Te, scaled by the share (1 - rho_md/rho) of
