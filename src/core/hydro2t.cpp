@@ -97,9 +97,6 @@ bool THydro2T::EnergyPass(const THydrStat& oldBase, const THydrStat& prevBase, R
 
   Real carry = 0;  // source of electron-less cells handed on to the next cell's electrons
   int lastMain = -1;
-  // The lattice and electron energies at the previous iterate (one material:
-  // the slots hold the same functions for every cell).
-  thermal::PrevEnergies prevE(c, notFirst, single);
   thermal::CellLoop([&](bool guard) {
     carry = 0;
     lastMain = -1;
@@ -121,7 +118,7 @@ bool THydro2T::EnergyPass(const THydrStat& oldBase, const THydrStat& prevBase, R
         // A cell that carried no pressure at either level (separated, broken)
         // does no work; otherwise the lattice does what the electrons do not.
         const bool works = prev.P[i] != 0 && old.P[i] != 0;
-        const Real Ri = old.Ei[i] - prevE.Ei(i, Tip, rho) - (works ? (P[i] - PeW) * S.dV[i] : 0);
+        const Real Ri = old.Ei[i] - c.IonEi(Tip, rho) - (works ? (P[i] - PeW) * S.dV[i] : 0);
         if (c.FixTe) {
           // Electrons held at FixedTe: the lattice takes the exchange at the
           // previous iterate; the source is not used.
@@ -141,7 +138,7 @@ bool THydro2T::EnergyPass(const THydrStat& oldBase, const THydrStat& prevBase, R
           carry += src;
           continue;
         }
-        const Real Re = old.Ee[i] - prevE.Ee(i, Tep, rho) - PeW * S.dV[i] + (src + carry) / m;
+        const Real Re = old.Ee[i] - c.ElEe(Tep, rho) - PeW * S.dV[i] + (src + carry) / m;
         carry = 0;
         S.R[i] = Ri + xc.M;
         S.D[i] = xc.D;
@@ -335,7 +332,6 @@ bool THydro2T::EnergyPass(const THydrStat& oldBase, const THydrStat& prevBase, R
       Ei[i] = c.IonEi(T[i], rho);
       Pi[i] = tiny(c.IonPi(T[i], rho));
       P[i] = Pi[i] + Pe[i];
-      prevE.Keep(i, T[i], Te[i], rho, Ei[i], Ee[i]);
 
       // d. interfaces: at the start of a layer, and at the second material on the right
       bool opened = false;
@@ -433,7 +429,6 @@ bool THydro2T::EnergyPass(const THydrStat& oldBase, const THydrStat& prevBase, R
     if (!S.skipP[i]) cP.Add(P[i] - prev.P[i]);
   }
   P[N] = c.Pout;
-  prevE.Seal();
 
   bool ok = ConvergenceTest(c, "Ti", c.ConvT, cTi.max, cTi.sum, notFirst, R) &&
             thermal::OwnTest(c, "Te", c.ConvTe, c.ConvT, cTe.max, cTe.sum, notFirst, R) &&

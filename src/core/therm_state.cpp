@@ -98,7 +98,7 @@ bool TThermState::EnergyPass(const THydrStat& oldBase, const THydrStat& prevBase
   Real carry = 0;  // source of electron-less cells, handed on to the next cell's electrons
   int lastMain = -1;
   // The lattice and electron energies at the previous iterate.
-  thermal::PrevEnergies prevE(c, notFirst, true);
+  thermal::PrevEnergies prevE(c, notFirst);
   thermal::CellLoop([&](bool guard) {
     carry = 0;
     lastMain = -1;

@@ -174,17 +174,17 @@ struct SecondMaterialFlow {
 
 // The lattice energy IonEi(T, rho) and the electron energy ElEe(Te, rho) that
 // the pass before this one, of the same step, left for each main cell: on a
-// mesh that does not move (and in a film at rest) they are the previous
-// iterate's energies that this pass needs, at the same temperatures and
-// density. They answer only for those arguments; otherwise the functions are
-// evaluated. A pass clears the record when it starts and seals the new one
-// when it has ended without a floating-point failure.
+// mesh that does not move they are the previous iterate's energies that this
+// pass needs, at the same temperatures and density (on a moving mesh the
+// density changes from pass to pass, and the record would not serve). They answer only for those
+// arguments; otherwise the functions are evaluated. A pass clears the record when it starts and
+// seals the new one when it has ended without a floating-point failure.
 class PrevEnergies {
  public:
-  PrevEnergies(SimContext& c, bool notFirst, bool usable)
+  PrevEnergies(SimContext& c, bool notFirst)
       : c_(c),
         S_(c.Thermal),
-        on_(usable && notFirst && S_.memoPass >= 0 && c.Count.Passes == S_.memoPass + 1) {
+        on_(notFirst && S_.memoPass >= 0 && c.Count.Passes == S_.memoPass + 1) {
     S_.memoPass = -1;
   }
   [[nodiscard]] Real Ei(int i, Real T, Real rho) const {
