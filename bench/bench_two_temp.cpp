@@ -2,8 +2,13 @@
 // (run file, dialogs, builder, driver, table refresh; no files): the
 // two-temperature film on a fixed mesh and the same film on a moving mesh.
 // Reported per accepted step and per cell-pass, with the steps, refused
-// attempts and passes counted where they happen (SimContext::Count).
+// attempts and passes counted where they happen (SimContext::Count). Each
+// film also runs with four times its cells (init.Dimension): the cost per
+// cell-pass should not change with the cell count. The per-cell-pass figure is
+// given by the wall clock and by the thread's processor time; the latter is
+// the steadier one on a machine shared with other work.
 #include <benchmark/benchmark.h>
+#include <time.h>
 
 #include <chrono>
 #include <sstream>
@@ -18,9 +23,15 @@
 namespace tessmar {
 namespace {
 
+double ThreadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
 void RunExample(benchmark::State& st, const char* file, std::vector<std::string> sets) {
   long long steps = 0, refused = 0, passes = 0;
-  double seconds = 0;
+  double seconds = 0, cpuSeconds = 0;
   int cells = 0;
   for (auto _ : st) {
     st.PauseTiming();
@@ -36,7 +47,9 @@ void RunExample(benchmark::State& st, const char* file, std::vector<std::string>
     const auto count0 = s.Ctx.Count;
     st.ResumeTiming();
     const auto t0 = std::chrono::steady_clock::now();
+    const double c0 = ThreadSeconds();
     s.Calculate();
+    cpuSeconds += ThreadSeconds() - c0;
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     steps += s.Ctx.Count.Attempts - s.Ctx.Count.Refused - (count0.Attempts - count0.Refused);
     refused += s.Ctx.Count.Refused - count0.Refused;
@@ -49,6 +62,7 @@ void RunExample(benchmark::State& st, const char* file, std::vector<std::string>
   st.counters["passes_per_step"] = static_cast<double>(passes) / static_cast<double>(steps);
   st.counters["us_per_step"] = seconds * 1e6 / static_cast<double>(steps);
   st.counters["ns_per_cell_pass"] = seconds * 1e9 / (static_cast<double>(passes) * cells);
+  st.counters["cpu_ns_per_cell_pass"] = cpuSeconds * 1e9 / (static_cast<double>(passes) * cells);
 }
 
 // metal-film-2t.toml from -1 ps to 5 ps: the pulse and the relaxation.
@@ -57,11 +71,23 @@ void BM_MetalFilm2T(benchmark::State& st) {
 }
 BENCHMARK(BM_MetalFilm2T)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The same with 800 cells.
+void BM_MetalFilm2T_4x(benchmark::State& st) {
+  RunExample(st, "metal-film-2t.toml", {"run.EndTmLV=0.05", "init.Dimension=800"});
+}
+BENCHMARK(BM_MetalFilm2T_4x)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 // metal-film-hydro.toml from -10 ps to 20 ps.
 void BM_MetalFilmHydro(benchmark::State& st) {
   RunExample(st, "metal-film-hydro.toml", {"run.EndTmLV=0.2"});
 }
 BENCHMARK(BM_MetalFilmHydro)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The same with 800 cells.
+void BM_MetalFilmHydro_4x(benchmark::State& st) {
+  RunExample(st, "metal-film-hydro.toml", {"run.EndTmLV=0.2", "init.Dimension=800"});
+}
+BENCHMARK(BM_MetalFilmHydro_4x)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 }  // namespace tessmar

@@ -30,15 +30,13 @@ using thermal::IsSecond;
 
 namespace {
 
-// One layer of main-material cells [first, last] with its material and its
-// adhesion pressure; without a layer table the main material is one layer.
-struct LayerSpan {
-  int first = 0, last = -1, material = -1;
-  Real padh = 0;
-};
+using LayerSpan = TLayerSpan;
 
-std::vector<LayerSpan> Spans(const SimContext& c, int N) {
-  std::vector<LayerSpan> spans;
+// The layers of the target, into the context's work space (no allocation once
+// it has held as many layers).
+const std::vector<LayerSpan>& Spans(SimContext& c, int N) {
+  std::vector<LayerSpan>& spans = c.Thermal.spans;
+  spans.clear();
   const int lo = std::max(c.ShiftDiv, 0), hi = N - 1 + std::min(c.ShiftDiv, 0);
   if (c.Layers.empty()) {
     spans.push_back({lo, hi, -1, c.Padh});
@@ -70,13 +68,15 @@ bool THydro2T::EnergyPass(const THydrStat& oldBase, const THydrStat& prevBase, R
   // With spallation on, the tension record is created or revised here first
   // (fracture model); until it exists the option cannot be chosen.
   const int sd = c.ShiftDiv;
-  const std::vector<LayerSpan> spans = Spans(c, N);
+  const std::vector<LayerSpan>& spans = Spans(c, N);
   const bool single = spans.size() == 1 && spans.front().material < 0;
 
   // --- Per cell: densities, masses, work, conductivities, exchange, residuals ---
   auto& rE = S.rowsE;
   auto& rI = S.rowsI;
+  TEvalCellScope cell(S);
   for (int i = 0; i < N; ++i) {
+    cell.Set(i);
     S.rho[i] = Density(i);
     S.m[i] = CellMassOf(i);
     S.dV[i] = dt / 2 * (old.SpecVolRate(i) + SpecVolRate(i));
@@ -103,6 +103,7 @@ bool THydro2T::EnergyPass(const THydrStat& oldBase, const THydrStat& prevBase, R
     for (const LayerSpan& l : spans) {
       Select(c, l);
       for (int i = l.first; i <= l.last; ++i) {
+        cell.Set(i);
         lastMain = i;
         const Real rho = S.rho[i], m = S.m[i];
         const Real Tip = prev.T[i], Tep = prev.Te[i];
@@ -173,6 +174,7 @@ bool THydro2T::EnergyPass(const THydrStat& oldBase, const THydrStat& prevBase, R
 
   // The electron flow into the second material, with the material of the
   // layer next to it installed.
+  cell.Set(-1);
   thermal::SecondMaterialFlow flow;
   if (c.AddQeg && sd != 0 && !single && !spans.empty())
     Select(c, sd > 0 ? spans.front() : spans.back());
@@ -209,6 +211,7 @@ bool THydro2T::EnergyPass(const THydrStat& oldBase, const THydrStat& prevBase, R
   Real Qrun = 0;
   for (int i = 0; i < N; ++i) {
     if (!IsSecond(sd, i, N)) continue;
+    cell.Set(i);
     const Real rho = S.rho[i];
     const Real d = T[i] - prev.T[i];
     T[i] += w * d;
@@ -232,7 +235,6 @@ bool THydro2T::EnergyPass(const THydrStat& oldBase, const THydrStat& prevBase, R
     if (!S.skipP[i]) cPi.Add(P[i] - prev.P[i]);
   }
 
-  const TNumStringFormat general;
   // Floor of cell i against its previous iterate and its neighbours' present
   // lattice temperatures (the next cell still holds its solved value).
   auto floorTi = [&](int i) {
@@ -264,6 +266,7 @@ bool THydro2T::EnergyPass(const THydrStat& oldBase, const THydrStat& prevBase, R
     c.Padh = l.padh;
     c.Padh2 = 2 * c.Padh;
     for (int i = l.first; i <= l.last; ++i) {
+      cell.Set(i);
       const Real rho = S.rho[i];
       // a. relaxation
       Real dTi = T[i] - prev.T[i];
@@ -280,6 +283,7 @@ bool THydro2T::EnergyPass(const THydrStat& oldBase, const THydrStat& prevBase, R
           R = -1;
           return false;
         } else {
+          const TNumStringFormat general;
           const std::string where = "dt=" + general.ToText(dt) + " Iter" +
                                     std::to_string(c.IterCount) + " I=" + std::to_string(i) +
                                     " Ti[I]=" + general.ToText(T[i]) +
@@ -323,7 +327,8 @@ bool THydro2T::EnergyPass(const THydrStat& oldBase, const THydrStat& prevBase, R
       }
       // c. energies and pressures of both species
       Ee[i] = c.ElEe(Te[i], rho);
-      Pe[i] = tiny(c.ElPe(Te[i], rho));
+      const Real PeTe = c.ElPe(Te[i], rho);
+      Pe[i] = tiny(PeTe);
       Ei[i] = c.IonEi(T[i], rho);
       Pi[i] = tiny(c.IonPi(T[i], rho));
       P[i] = Pi[i] + Pe[i];
@@ -359,7 +364,8 @@ bool THydro2T::EnergyPass(const THydrStat& oldBase, const THydrStat& prevBase, R
           }
         }
       }
-      if (!opened) Qrun = Pi[i] + c.ElPe(std::min(T[i], Te[i]), rho);
+      // (the temperatures are those of c. while the interface stays closed)
+      if (!opened) Qrun = Pi[i] + (T[i] < Te[i] ? c.ElPe(T[i], rho) : PeTe);
       if (!opened && sd < 0 && i == N - 1 + sd) {
         // The interface with the second material on the right, judged with the
         // adhesion of the first layer's record.
@@ -442,11 +448,14 @@ void THydro2T::Statistics(bool reset) {
   c.ConvP.SumScale = 0;
   TThermState::Statistics(reset);
   Real sPe = 0, sPi = 0;
+  Real maxP = c.ConvP.MaxScale;
   for (int i = 0; i < CellCount(); ++i) {
-    c.ConvP.MaxScale = std::max({c.ConvP.MaxScale, std::fabs(Pe[i]), std::fabs(Pi[i])});
+    maxP = std::max(maxP, std::fabs(Pe[i]));
+    maxP = std::max(maxP, std::fabs(Pi[i]));
     sPe += Pe[i] * Pe[i];
     sPi += Pi[i] * Pi[i];
   }
+  c.ConvP.MaxScale = maxP;
   c.ConvP.SumScale = keepP + std::max({c.ConvP.SumScale, sPe, sPi});
 }
 

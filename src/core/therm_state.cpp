@@ -6,8 +6,10 @@
 // material is a one-temperature lattice that the film's lattice conducts into
 // (and, with AddQeg, the film's electrons).
 #include <algorithm>
+#include <cfenv>
 #include <cmath>
 
+#include "base/fp_guard.h"
 #include "core/heat_source.h"
 #include "core/hydr_stat.h"
 #include "core/hydro_step.h"
@@ -67,9 +69,11 @@ bool TThermState::EnergyPass(const THydrStat& oldBase, const THydrStat& prevBase
   S.Reserve(N);
   if (!notFirst) StepSource(c, c.Time, c.Time + dt);
   const int sd = c.ShiftDiv;
+  TEvalCellScope cell(S);
 
   // Conductivities at the previous iterate.
   for (int i = 0; i < N; ++i) {
+    cell.Set(i);
     const Real rho = Density(i);
     S.rho[i] = rho;
     S.m[i] = CellMassOf(i);
@@ -93,10 +97,13 @@ bool TThermState::EnergyPass(const THydrStat& oldBase, const THydrStat& prevBase
   auto& rI = S.rowsI;
   Real carry = 0;  // source of electron-less cells, handed on to the next cell's electrons
   int lastMain = -1;
+  // The lattice and electron energies at the previous iterate.
+  thermal::PrevEnergies prevE(c, notFirst);
   thermal::CellLoop([&](bool guard) {
     carry = 0;
     lastMain = -1;
     for (int i = 0; i < N; ++i) {
+      cell.Set(i);
       if (IsSecond(sd, i, N)) {
         rE[i] = TRow{0, 1, 0, prev.T[i]};
         S.cutE[i] = 1;
@@ -108,7 +115,7 @@ bool TThermState::EnergyPass(const THydrStat& oldBase, const THydrStat& prevBase
       const thermal::Exchange x = thermal::CellExchange(c, Tip, Tep, old.T[i], old.Te[i], old.Ee[i],
                                                         rho, old.Density(i), dt, guard);
       const Real src = dt * SourcePower(c, i);
-      const Real Ri = old.Ei[i] - c.IonEi(Tip, rho);
+      const Real Ri = old.Ei[i] - prevE.Ei(i, Tip, rho);
       S.Cip[i] = x.Cip;
       S.Ce[i] = x.Ce;
       if (x.Ce == 0) {
@@ -122,7 +129,7 @@ bool TThermState::EnergyPass(const THydrStat& oldBase, const THydrStat& prevBase
         carry += src;
         continue;
       }
-      const Real Re = (src + carry) / m + old.Ee[i] - c.ElEe(Tep, rho);
+      const Real Re = (src + carry) / m + old.Ee[i] - prevE.Ee(i, Tep, rho);
       carry = 0;
       const Real wgt = x.D > 0 ? x.a / x.D : 0;
       const Real Cx = x.Ce + wgt * x.Cip;
@@ -139,6 +146,7 @@ bool TThermState::EnergyPass(const THydrStat& oldBase, const THydrStat& prevBase
 
   thermal::FillElectronFaces(S, N);
   // Electron heat flow into the second material.
+  cell.Set(-1);
   thermal::SecondMaterialFlow flow;
   flow.Compute(c, *this, old, prev, dt, notFirst, S);
   flow.IntoElectronRows(S);
@@ -151,6 +159,7 @@ bool TThermState::EnergyPass(const THydrStat& oldBase, const THydrStat& prevBase
     const Real A = S.Wi[i] / m, C = S.Wi[i + 1] / m;
     const Real Tip = prev.T[i];
     if (IsSecond(sd, i, N)) {
+      cell.Set(i);
       const Real rho = S.rho[i];
       const Real cv = c.EosCvl(Tip, rho);
       rI[i] = TRow{A, cv - A - C, C,
@@ -164,6 +173,7 @@ bool TThermState::EnergyPass(const THydrStat& oldBase, const THydrStat& prevBase
 
   Change cTe, cTi, cEe, cEi, cE;
   for (int i = 0; i < N; ++i) {
+    cell.Set(i);
     const Real rho = S.rho[i];
     const Real dTi = T[i] - prev.T[i];
     T[i] += w * dTi;
@@ -187,11 +197,15 @@ bool TThermState::EnergyPass(const THydrStat& oldBase, const THydrStat& prevBase
       Ee[i] = c.ElEe(Te[i], rho);
       Ei[i] = c.IonEi(T[i], rho);
       E[i] = Ee[i] + Ei[i];
+      prevE.Keep(i, T[i], Te[i], rho, Ei[i], Ee[i]);
     }
     cEe.Add(Ee[i] - prev.Ee[i]);
     cEi.Add(Ei[i] - prev.Ei[i]);
     cE.Add(E[i] - prev.E[i]);
   }
+  // The energies just evaluated serve the next pass, unless a floating-point
+  // failure was raised on the way (the pass fails then).
+  prevE.Seal();
 
   return thermal::OwnTest(c, "Te", c.ConvTe, c.ConvT, cTe.max, cTe.sum, notFirst, R) &&
          thermal::OwnTest(c, "Ee", c.ConvEe, c.ConvE, cEe.max, cEe.sum, notFirst, R) &&
@@ -208,13 +222,17 @@ void TThermState::Statistics(bool reset) {
   c.ConvT.SumScale = 0;
   THydrStat::Statistics(reset);
   Real sEi = 0, sEe = 0, sTe = 0;
+  Real maxT = c.ConvT.MaxScale, maxE = c.ConvE.MaxScale;
   for (int i = 0; i < CellCount(); ++i) {
-    c.ConvT.MaxScale = std::max(c.ConvT.MaxScale, std::fabs(Te[i]));
-    c.ConvE.MaxScale = std::max({c.ConvE.MaxScale, std::fabs(Ei[i]), std::fabs(Ee[i])});
+    maxT = std::max(maxT, std::fabs(Te[i]));
+    maxE = std::max(maxE, std::fabs(Ei[i]));
+    maxE = std::max(maxE, std::fabs(Ee[i]));
     sEi += Ei[i] * Ei[i];
     sEe += Ee[i] * Ee[i];
     sTe += Te[i] * Te[i];
   }
+  c.ConvT.MaxScale = maxT;
+  c.ConvE.MaxScale = maxE;
   c.ConvE.SumScale = keepE + std::max({c.ConvE.SumScale, sEi, sEe});
   c.ConvT.SumScale = keepT + std::max(c.ConvT.SumScale, sTe);
 }

@@ -11,22 +11,40 @@
 
 namespace tessmar {
 
+// One layer of main-material cells [first, last] with its material and its
+// adhesion pressure; without a layer table the main material is one layer.
+struct TLayerSpan {
+  int first = 0, last = -1, material = -1;
+  Real padh = 0;
+};
+
 struct TThermalScratch {
-  std::vector<TRow> rowsE;   // electron rows (two-temperature classes)
-  std::vector<TRow> rowsI;   // ion rows, or the rows of the one-temperature pass
+  std::vector<TRow> rowsE;  // electron rows (two-temperature classes)
+  std::vector<TRow> rowsI;  // ion rows, or the rows of the one-temperature pass
   TSweepWork sweep;
-  std::vector<Real> We, Wi;  // face conductances times the face factor, per node 0..N
-  std::vector<Real> rho, m;  // density and mass of each cell of the target
-  std::vector<Real> Cip;     // ion heat capacity with its floor
-  std::vector<Real> Ce;      // electron heat capacity, 0 where the electrons follow the ions
-  std::vector<Real> D;       // ion row diagonal share D_i
-  std::vector<Real> a;       // implicit exchange a_i
-  std::vector<Real> R;       // ion residual R_i (with the exchange energy M)
-  std::vector<Real> dV;      // change of specific volume over the step
-  std::vector<Real> kapE, kapI;  // conductivities of the cells at the previous iterate
-  std::vector<char> cutE;    // the cell's electron row is cut from its neighbours
-  std::vector<char> skipP;   // the cell's pressure change is not collected
-  std::vector<char> skipE;   // ... nor its ion-energy change
+  std::vector<Real> We, Wi;       // face conductances times the face factor, per node 0..N
+  std::vector<Real> rho, m;       // density and mass of each cell of the target
+  std::vector<Real> Cip;          // ion heat capacity with its floor
+  std::vector<Real> Ce;           // electron heat capacity, 0 where the electrons follow the ions
+  std::vector<Real> D;            // ion row diagonal share D_i
+  std::vector<Real> a;            // implicit exchange a_i
+  std::vector<Real> R;            // ion residual R_i (with the exchange energy M)
+  std::vector<Real> dV;           // change of specific volume over the step
+  std::vector<Real> kapE, kapI;   // conductivities of the cells at the previous iterate
+  std::vector<char> cutE;         // the cell's electron row is cut from its neighbours
+  std::vector<char> skipP;        // the cell's pressure change is not collected
+  std::vector<char> skipE;        // ... nor its ion-energy change
+  std::vector<TLayerSpan> spans;  // the layers of the two-temperature hydrodynamics
+  // The lattice energy IonEi(memoT, memoRho) and the electron energy
+  // ElEe(memoTe, memoRho) of each main cell as the fixed-mesh pass counted
+  // memoPass (SimContext::Count) left them; -1: none.
+  std::vector<Real> memoT, memoTe, memoRho, memoEi, memoEe;
+  long long memoPass = -1;
+  // The cell whose material functions the pass is evaluating, -1 when none:
+  // the models keep the parts that depend on its density alone under this
+  // index (CellMemo), so that a later visit of the cell at the same density
+  // does not compute them again.
+  int EvalCell = -1;
 
   // Size every array for N cells (nothing happens when they are large enough).
   void Reserve(int N) {
@@ -34,10 +52,25 @@ struct TThermalScratch {
     if (rowsE.size() >= n && We.size() >= n + 1) return;
     for (auto* r : {&rowsE, &rowsI}) r->resize(n);
     for (auto* v : {&rho, &m, &Cip, &Ce, &D, &a, &R, &dV, &kapE, &kapI}) v->resize(n);
+    for (auto* v : {&memoT, &memoTe, &memoRho, &memoEi, &memoEe}) v->resize(n);
     We.resize(n + 1);
     Wi.resize(n + 1);
     for (auto* c : {&cutE, &skipP, &skipE}) c->resize(n);
   }
+};
+
+// Publishes the cell being evaluated for the length of a sweep and withdraws
+// it when the sweep ends (also by an exception).
+class TEvalCellScope {
+ public:
+  explicit TEvalCellScope(TThermalScratch& s) : cell_(s.EvalCell) {}
+  ~TEvalCellScope() { cell_ = -1; }
+  TEvalCellScope(const TEvalCellScope&) = delete;
+  TEvalCellScope& operator=(const TEvalCellScope&) = delete;
+  void Set(int i) { cell_ = i; }
+
+ private:
+  int& cell_;
 };
 
 }  // namespace tessmar

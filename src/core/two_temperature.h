@@ -172,6 +172,45 @@ struct SecondMaterialFlow {
   }
 };
 
+// The lattice energy IonEi(T, rho) and the electron energy ElEe(Te, rho) that
+// the pass before this one, of the same step, left for each main cell: on a
+// mesh that does not move they are the previous iterate's energies that this
+// pass needs, at the same temperatures and density (on a moving mesh the
+// density changes from pass to pass, and the record would not serve). They answer only for those
+// arguments; otherwise the functions are evaluated. A pass clears the record when it starts and
+// seals the new one when it has ended without a floating-point failure.
+class PrevEnergies {
+ public:
+  PrevEnergies(SimContext& c, bool notFirst)
+      : c_(c),
+        S_(c.Thermal),
+        on_(notFirst && S_.memoPass >= 0 && c.Count.Passes == S_.memoPass + 1) {
+    S_.memoPass = -1;
+  }
+  [[nodiscard]] Real Ei(int i, Real T, Real rho) const {
+    return on_ && S_.memoT[i] == T && S_.memoRho[i] == rho ? S_.memoEi[i] : c_.IonEi(T, rho);
+  }
+  [[nodiscard]] Real Ee(int i, Real Te, Real rho) const {
+    return on_ && S_.memoTe[i] == Te && S_.memoRho[i] == rho ? S_.memoEe[i] : c_.ElEe(Te, rho);
+  }
+  // Ei = IonEi(T, rho) and Ee = ElEe(Te, rho) of cell i, for the next pass.
+  void Keep(int i, Real T, Real Te, Real rho, Real Ei, Real Ee) {
+    S_.memoT[i] = T;
+    S_.memoTe[i] = Te;
+    S_.memoRho[i] = rho;
+    S_.memoEi[i] = Ei;
+    S_.memoEe[i] = Ee;
+  }
+  void Seal() {
+    if (std::fetestexcept(kFpFailureFlags) == 0) S_.memoPass = c_.Count.Passes;
+  }
+
+ private:
+  SimContext& c_;
+  TThermalScratch& S_;
+  bool on_;
+};
+
 // Run the per-cell loop of an energy pass, first without guarding each
 // electron heat capacity (a guarded region per cell costs more than the rest
 // of the cell's exchange). Should the loop raise a floating-point failure

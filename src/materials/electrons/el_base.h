@@ -15,6 +15,7 @@
 
 #include "base/fast_math.h"
 #include "base/real.h"
+#include "materials/cell_memo.h"
 
 namespace tessmar {
 
@@ -48,21 +49,27 @@ inline Real Pow72(Real x) {
 
 // The last argument of rho^(2/3) and its value, reused when the same argument
 // comes again (a cell's energy, heat capacity and conductivity are evaluated at
-// the same density one after the other). Starts with 1^(2/3) = 1 so that it
-// never needs a validity flag.
+// the same density one after the other); with a cell index (CellMemo) one per
+// cell, so that the next visit of the cell finds it too. Starts with
+// 1^(2/3) = 1 so that it never needs a validity flag.
 class Rho23Cache {
  public:
+  explicit Rho23Cache(const int* cell = nullptr) : memo_(cell) {}
   Real operator()(Real rho) {
-    if (rho != arg_) {
-      arg_ = rho;
-      value_ = Pow23(rho);
+    Entry& e = memo_.At();
+    if (rho != e.arg) {
+      e.arg = rho;
+      e.value = Pow23(rho);
     }
-    return value_;
+    return e.value;
   }
 
  private:
-  Real arg_ = 1;
-  Real value_ = 1;
+  struct Entry {
+    Real arg = 1;
+    Real value = 1;
+  };
+  CellMemo<Entry> memo_;
 };
 
 // The free-electron constants of a material with Z free electrons per atom of

@@ -29,21 +29,66 @@ Real SolidFraction(const SimContext& ctx, Real Ti, Real rho) {
 // OK that installed it. One model is shared by the slot functions of that OK,
 // so that the cached rho^(2/3) serves all of them at the same cell.
 struct SimpleMetalModel {
+  explicit SimpleMetalModel(const SimContext& c)
+      : ctx(&c), dense(&c.Thermal.EvalCell), free(&c.Thermal.EvalCell), comp(&c.Thermal.EvalCell) {}
   const SimContext* ctx = nullptr;
   FreeElectronGas gas;
   Real kpl = 0;  // plasma-frequency constant
   Real nu0 = 0, nuT = 0, nuA = 0, nuB = 0, nuC = 0, nus = 0, nui = 0, kz = 0;
   Real tLiqMin = 0;  // lowest temperature of the liquid fit, -2C/A
   Real ki = 0, br = 0;
-  Rho23Cache rho23;
+
+  // The density terms of a cell, kept per cell in a pass (CellMemo) and only
+  // while finite, so that a failure among them is raised at every call.
+  static constexpr Real kNoKey = std::numeric_limits<Real>::quiet_NaN();
+  // rho^(2/3) and gamma(rho).
+  struct Dense {
+    Real rho = kNoKey, r23 = 0, gamma = 0;
+  };
+  CellMemo<Dense> dense;
+  const Dense& DenseAt(Real rho) {
+    Dense& d = dense.At();
+    if (rho != d.rho) {
+      const Real r23 = Pow23(rho);
+      const Real g = gas.Gamma(r23);
+      d = Dense{std::isfinite(g) && std::isfinite(r23) ? rho : kNoKey, r23, g};
+    }
+    return d;
+  }
+  // The share (1 - rho_md/rho) of free electrons and G = gamma(rho - rho_md).
+  struct Free {
+    Real rho = kNoKey, md = 0, share = 0, G = 0;
+  };
+  CellMemo<Free> free;
+  const Free& FreeAt(Real rho, Real md) {
+    Free& f = free.At();
+    if (rho != f.rho || md != f.md) {
+      const Real share = 1 - md / rho;
+      const Real G = gas.Gamma(Pow23(rho - md));
+      f = Free{std::isfinite(share) && std::isfinite(G) ? rho : kNoKey, md, share, G};
+    }
+    return f;
+  }
 
   // Heat capacity 1/sqrt(1/(Te*gamma)^2 + 1/c_cl^2): the degenerate gas
   // gamma*Te joined to the classical limit c_cl.
-  Real Ce(Real Te, Real r23) const {
-    const Real x = Te * gas.Gamma(r23);
+  // The last two values are kept: the conductivity, the ion heat capacity
+  // and the exchange of a cell ask for it at Te, Ti and Te again.
+  Real Ce(Real Te, const Dense& d) {
+    for (const CeMemo& k : ce_)
+      if (k.Te == Te && k.gamma == d.gamma) return k.ce;
+    const Real x = Te * d.gamma;
     const Real c = gas.Ccl;
-    return x * c / std::sqrt(x * x + c * c);
+    const Real ce = x * c / std::sqrt(x * x + c * c);
+    ceNext_ ^= 1;
+    ce_[ceNext_] = CeMemo{Te, d.gamma, ce};
+    return ce;
   }
+  struct CeMemo {
+    Real Te = kNoKey, gamma = kNoKey, ce = 0;
+  };
+  CeMemo ce_[2];
+  int ceNext_ = 0;
 
   // Energy whose derivative is Ce: (sqrt(c_cl^2 + m^2) - c_cl)*c_cl/G with
   // G = gamma(rho - rho_md), m = G*Te, scaled by the share (1 - rho_md/rho) of
@@ -56,27 +101,41 @@ struct SimpleMetalModel {
     // Temperatures whose square would overflow (and infinite or undefined
     // ones) are a math error: 0, and no failure flag is raised on the way.
     if (!(std::fabs(Te) < 1e1000L)) return 0;
-    const Real e = EeOf(Te, rho, md);
-    return std::isfinite(e) ? e : 0;
+    // The energy, the pressure and the ion energy and pressure of a cell ask
+    // for the same (Te, rho) one after the other: the last two are kept.
+    for (const EeMemo& k : ee_)
+      if (k.Te == Te && k.rho == rho && k.md == md) return k.e;
+    const Real e0 = EeOf(Te, rho, md);
+    const Real e = std::isfinite(e0) ? e0 : 0;
+    eeNext_ ^= 1;
+    ee_[eeNext_] = EeMemo{Te, rho, md, e};
+    return e;
   }
+  struct EeMemo {
+    Real Te = 0, rho = std::numeric_limits<Real>::quiet_NaN(), md = 0, e = 0;
+  };
+  EeMemo ee_[2];
+  int eeNext_ = 0;
   Real EeOf(Real Te, Real rho, Real md) {
-    const Real G = gas.Gamma(rho23(rho - md));
-    const Real m = G * Te;
+    const Free& f = FreeAt(rho, md);
+    const Real m = f.G * Te;
     const Real c = gas.Ccl;
-    return (1 - md / rho) * Te * m * c / (std::sqrt(c * c + m * m) + c);
+    return f.share * Te * m * c / (std::sqrt(c * c + m * m) + c);
   }
 
-  // (rho/rho0)^(1/3) and 0.48 ln(rho/rho0) of the last density asked for.
-  void Compression(Real rho) {
+  // (rho/rho0)^(1/3) and 0.48 ln(rho/rho0) of the last density asked for
+  // (per cell in a pass).
+  struct Compressed {
+    Real rho = -1, rho0 = 0, r13 = 0, lnr048 = 0;
+  };
+  CellMemo<Compressed> comp;
+  const Compressed& Compression(Real rho) {
     const Real rho0 = ctx->ElRho0;
-    if (rho != rRho_ || rho0 != rRho0_) {
-      rRho_ = rho;
-      rRho0_ = rho0;
-      r13_ = Cbrt(rho / rho0);
-      lnr048_ = 0.48L * std::log(rho / rho0);
-    }
+    Compressed& c = comp.At();
+    if (rho != c.rho || rho0 != c.rho0)
+      c = Compressed{rho, rho0, Cbrt(rho / rho0), 0.48L * std::log(rho / rho0)};
+    return c;
   }
-  Real rRho_ = -1, rRho0_ = 0, r13_ = 0, lnr048_ = 0;
 
   // Electron-ion collision frequency of the lattice at the ion temperature:
   // proportional to Ti in the solid, the liquid fit above the melt, the
@@ -97,19 +156,20 @@ struct SimpleMetalModel {
   // kappa_e = c_eV * <v^2> / (nu_ei + nu_ee), each frequency limited by the
   // plasma-frequency term.
   Real Kappa(Real Ti, Real Te, Real rho) {
-    const Real r23 = rho23(rho);
-    const Real ceV = rho * Ce(Te, r23);  // kJ/K/cm3
+    const Dense d = DenseAt(rho);
+    const Real r23 = d.r23;
+    const Real ceV = rho * Ce(Te, d);    // kJ/K/cm3
     const Real kT = el::kBoltzErg * Te;  // erg
     const Real ef = gas.EF(r23) * (0.4L * el::kKJtoErg);
     const Real vsq = std::sqrt(kT * kT + ef * ef) / el::kElectronMass;  // cm2/s2
     const Real nuPl = ceV * vsq / (kpl * Te * Te * std::sqrt(Te));
-    Compression(rho);
-    const Real r13 = r13_;
+    const Compressed cr = Compression(rho);
+    const Real r13 = cr.r13;
     const Real a = r13 / NuEi(Ti, rho);
     const Real nuEiWD = 1 / std::sqrt(1 / (nuPl * nuPl) + a * a);
     const Real TeV = Te * el::kKelvinToEV;
     // nui * TeV^0.28 * r^0.48 with one exponential (the density's share kept)
-    const Real nuiTerm = nui * std::exp(0.28L * std::log(TeV) + lnr048_);
+    const Real nuiTerm = nui * std::exp(0.28L * std::log(TeV) + cr.lnr048);
     const Real s = r13 * r13 / (nus * TeV * TeV) + 1 / nuiTerm;
     const Real b = kz / ((1 - kz) * nuPl);
     const Real nuEeWD = 1 / std::sqrt(b * b + s * s);
@@ -117,14 +177,15 @@ struct SimpleMetalModel {
   }
 
   // Lattice conductivity (k_i/Ti) * (b_r*rho^(2/3) + Ti/Tat)^(7/2).
-  Real IonKappa(Real Ti, Real rho) { return ki / Ti * Pow72(br * rho23(rho) + Ti / el::kTat); }
+  Real IonKappa(Real Ti, Real rho) {
+    return ki / Ti * Pow72(br * DenseAt(rho).r23 + Ti / el::kTat);
+  }
 };
 
 }  // namespace
 
 void InstallSimpleMetall(SimContext& ctx, const SimpleMetallConstants& k) {
-  auto model = std::make_shared<SimpleMetalModel>();
-  model->ctx = &ctx;
+  auto model = std::make_shared<SimpleMetalModel>(ctx);
   model->gas = k.gas;
   const Real kOverE2 = el::kBoltzErg / (el::kElectronCharge * el::kElectronCharge);
   model->kpl = el::k16OverPi / k.Z * el::kBoltzKJ * kOverE2 * kOverE2 * 96499823607.83133L;
@@ -141,12 +202,17 @@ void InstallSimpleMetall(SimContext& ctx, const SimpleMetallConstants& k) {
   model->br = k.br;
 
   ctx.ElAlpha.Install([&ctx](Real, Real) { return ctx.ElAlphaRho; });
-  ctx.ElEe.Install([model](Real Te, Real rho) { return model->Ee(Te, rho); });
-  ctx.ElCe.Install([model](Real Te, Real rho) { return model->Ce(Te, model->rho23(rho)); });
+  ctx.ElEe.Install([model](const Real& Te, const Real& rho) { return model->Ee(Te, rho); });
+  ctx.ElCe.Install(
+      [model](const Real& Te, const Real& rho) { return model->Ce(Te, model->DenseAt(rho)); });
   // The ideal electron gas, Pe = (2/3)*rho*Ee, with Ee of whatever ElEe holds.
-  ctx.ElPe.Install([&ctx](Real Te, Real rho) { return rho * ctx.ElEe(Te, rho) / 1.5L; });
-  ctx.ElKappa.Install([model](Real Ti, Real Te, Real rho) { return model->Kappa(Ti, Te, rho); });
-  ctx.IonKappa.Install([model](Real Ti, Real rho) { return model->IonKappa(Ti, rho); });
+  ctx.ElPe.Install(
+      [&ctx](const Real& Te, const Real& rho) { return rho * ctx.ElEe(Te, rho) / 1.5L; });
+  ctx.ElKappa.Install([model](const Real& Ti, const Real& Te, const Real& rho) {
+    return model->Kappa(Ti, Te, rho);
+  });
+  ctx.IonKappa.Install(
+      [model](const Real& Ti, const Real& rho) { return model->IonKappa(Ti, rho); });
 }
 
 }  // namespace tessmar

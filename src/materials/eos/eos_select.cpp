@@ -148,7 +148,7 @@ EosModelFunctions ModelOf(SimContext& ctx, int type) {
     case eq_type::kSolid: return SolidModel(p.Solid);
     case eq_type::kCombLS: return CombLSModel(p.CombLS);
     case eq_type::kMieGrun: return MieGrunModel(p.MieGrun);
-    case eq_type::kRose: return RoseModel(p.Rose);
+    case eq_type::kRose: return RoseModel(p.Rose, &ctx.Thermal.EvalCell);
     case eq_type::kSilGlass: return SilGlassModel(p.SilGlass);
     case eq_type::kPGlass: return PGlassModel(p.PGlass);
     case eq_type::kWaterA: return WaterAModel(p.WaterA);
@@ -263,22 +263,28 @@ void ComposeWithElectrons(SimContext& ctx, int type, bool noElEOS) {
       ctx.EosTofE.CopyFrom(ctx.ModelTofE);
       ctx.EosTofP.CopyFrom(ctx.ModelTofP);
     }
-    ctx.IonEi.Install(
-        [&ctx](Real T, Real rho) { return ctx.ModelE(T, rho) - ElectronPart(ctx.ElEe, T, rho); });
-    ctx.IonPi.Install(
-        [&ctx](Real T, Real rho) { return ctx.ModelP(T, rho) - ElectronPart(ctx.ElPe, T, rho); });
-    ctx.IonCi.Install(
-        [&ctx](Real T, Real rho) { return ctx.ModelCv(T, rho) - ElectronPart(ctx.ElCe, T, rho); });
+    ctx.IonEi.Install([&ctx](const Real& T, const Real& rho) {
+      return ctx.ModelE(T, rho) - ElectronPart(ctx.ElEe, T, rho);
+    });
+    ctx.IonPi.Install([&ctx](const Real& T, const Real& rho) {
+      return ctx.ModelP(T, rho) - ElectronPart(ctx.ElPe, T, rho);
+    });
+    ctx.IonCi.Install([&ctx](const Real& T, const Real& rho) {
+      return ctx.ModelCv(T, rho) - ElectronPart(ctx.ElCe, T, rho);
+    });
     ctx.TotaldPdT.Clear();
     return;
   }
 
-  ctx.EosE.Install(
-      [&ctx](Real T, Real rho) { return ctx.ModelE(T, rho) + ElectronPart(ctx.ElEe, T, rho); });
-  ctx.EosP.Install(
-      [&ctx](Real T, Real rho) { return ctx.ModelP(T, rho) + ElectronPart(ctx.ElPe, T, rho); });
-  ctx.EosCv.Install(
-      [&ctx](Real T, Real rho) { return ctx.ModelCv(T, rho) + ElectronPart(ctx.ElCe, T, rho); });
+  ctx.EosE.Install([&ctx](const Real& T, const Real& rho) {
+    return ctx.ModelE(T, rho) + ElectronPart(ctx.ElEe, T, rho);
+  });
+  ctx.EosP.Install([&ctx](const Real& T, const Real& rho) {
+    return ctx.ModelP(T, rho) + ElectronPart(ctx.ElPe, T, rho);
+  });
+  ctx.EosCv.Install([&ctx](const Real& T, const Real& rho) {
+    return ctx.ModelCv(T, rho) + ElectronPart(ctx.ElCe, T, rho);
+  });
   ctx.IonEi.CopyFrom(ctx.ModelE);
   ctx.IonPi.CopyFrom(ctx.ModelP);
   ctx.IonCi.CopyFrom(ctx.ModelCv);

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "base/fast_math.h"
+#include "materials/cell_memo.h"
 
 namespace tessmar {
 
@@ -32,14 +33,16 @@ Real RoseColdP(const RoseParams& p, Real rho) {
 
 namespace {
 
-// The cold energy and pressure of the last density asked for. A cell's
-// energy, pressure and their inverses are evaluated at one density several
-// times in a row; the cube root and the exponential are then taken once. The
-// parameters are part of the key, so a new selection or a restored layer
-// material is never answered from another curve.
+// The cold energy and pressure of the last density asked for, per cell while
+// an energy pass evaluates one (CellMemo). A cell's energy, pressure and their
+// inverses are evaluated at one density several times in a pass, and on a
+// fixed mesh at the same density in every pass; the cube root and the
+// exponential are then taken once. The parameters are part of the key, so a
+// new selection or a restored layer material is never answered from another
+// curve.
 class RoseColdCache {
  public:
-  explicit RoseColdCache(const RoseParams& p) : p_(p) {}
+  RoseColdCache(const RoseParams& p, const int* cell) : p_(p), memo_(cell) {}
   Real E(Real rho) { return Update(rho).e; }
   Real P(Real rho) { return Update(rho).p; }
 
@@ -49,7 +52,7 @@ class RoseColdCache {
     Real e = 0, p = 0;
   };
   const Cold& Update(Real rho) {
-    Cold& c = last_;
+    Cold& c = memo_.At();
     if (rho == c.rho && p_.Rho0 == c.rho0 && p_.B == c.B && p_.eta == c.eta && p_.beta == c.beta &&
         !std::isnan(c.e))
       return c;
@@ -57,28 +60,32 @@ class RoseColdCache {
     const Real y = p_.eta * x;
     const Real ey = std::exp(-y);
     const Real x1 = x + 1;
-    c = Cold{rho, p_.Rho0, p_.B, p_.eta, p_.beta,
+    c = Cold{rho,
+             p_.Rho0,
+             p_.B,
+             p_.eta,
+             p_.beta,
              p_.E0c * (1 + y + p_.beta * y * y * y) * ey,
              -3 * p_.B * x / (x1 * x1) * (1 + p_.beta * y * (y - 3)) * ey};
     return c;
   }
   const RoseParams& p_;
-  Cold last_;
+  CellMemo<Cold> memo_;
 };
 
 }  // namespace
 
-EosModelFunctions RoseModel(const RoseParams& p) {
+EosModelFunctions RoseModel(const RoseParams& p, const int* cell) {
   EosModelFunctions m;
-  auto cold = std::make_shared<RoseColdCache>(p);
-  m.E = [&p, cold](Real T, Real rho) { return cold->E(rho) + p.Cv * T; };
-  m.P = [&p, cold](Real T, Real rho) { return cold->P(rho) + p.Gr * p.Cv * rho * T; };
+  auto cold = std::make_shared<RoseColdCache>(p, cell);
+  m.E = [&p, cold](const Real& T, const Real& rho) { return cold->E(rho) + p.Cv * T; };
+  m.P = [&p, cold](const Real& T, const Real& rho) { return cold->P(rho) + p.Gr * p.Cv * rho * T; };
   m.Cv = [&p](Real, Real) { return p.Cv; };
-  m.TofE = [&p, cold](Real E, Real rho) { return (E - cold->E(rho)) / p.Cv; };
-  m.TofP = [&p, cold](Real P, Real rho) {
+  m.TofE = [&p, cold](const Real& E, const Real& rho) { return (E - cold->E(rho)) / p.Cv; };
+  m.TofP = [&p, cold](const Real& P, const Real& rho) {
     return (P - cold->P(rho)) / (rho * p.Gr * p.Cv);
   };
-  m.dPdT = [&p](Real, Real rho) { return p.Gr * p.Cv * rho; };
+  m.dPdT = [&p](Real, const Real& rho) { return p.Gr * p.Cv * rho; };
   return m;
 }
 

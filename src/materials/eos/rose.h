@@ -39,6 +39,9 @@ extern const std::array<RosePreset, 2> kRosePresets;  // Al, Au
 Real RoseColdE(const RoseParams& p, Real rho);
 Real RoseColdP(const RoseParams& p, Real rho);
 
-EosModelFunctions RoseModel(const RoseParams& p);
+// cell: the index of the cell being evaluated (TThermalScratch::EvalCell),
+// under which the cold curve of each cell's density is kept; none: the last
+// density only.
+EosModelFunctions RoseModel(const RoseParams& p, const int* cell = nullptr);
 
 }  // namespace tessmar

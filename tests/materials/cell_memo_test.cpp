@@ -1,0 +1,114 @@
+// The per-cell memory of the material functions (CellMemo under the cell index
+// an energy pass publishes): a model evaluated with a cell index, in a sequence
+// that revisits cells at new densities and changes the parameters read at call
+// time, gives exactly what a fresh model gives for each state alone. A
+// memory keyed without one of the quantities the value depends on (the
+// density, rho_md, the reference density, Rose's curve) fails here.
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "core/sim_context.h"
+#include "materials/electrons/simple_metall.h"
+#include "materials/eos/rose.h"
+
+namespace tessmar {
+namespace {
+
+SimpleMetallConstants AlConstants() {
+  SimpleMetallConstants k;
+  k.Z = 3;
+  k.gas = FreeElectronGas::Of(3, 26.98L / 6.02497e23L);
+  k.nu0 = 1.3e14L;
+  k.nuT = 2e12L;
+  k.nuA = 1;
+  k.nuB = 1e-3L;
+  k.nuC = 50;
+  k.nus = 1.7e14L;
+  k.nui = 3e15L;
+  k.kz = 0.1L;
+  k.ki = 0.8L;
+  k.br = 0.2142L;
+  return k;
+}
+
+// One evaluation: the cell index in force, the state and the parameters read at
+// call time.
+struct Visit {
+  int cell;
+  Real rho, Ti, Te;
+  Real rhoMd, rho0;
+};
+
+// Cells visited in order, again at the same densities (the memory answers),
+// again at new densities (it must not), with rho_md and the reference density
+// changed, beyond the cells seen so far, and without an index.
+const std::vector<Visit> kVisits = {
+    {0, 2.70L, 900, 5e3L, 0, 2.7L},    {1, 2.60L, 900, 5e3L, 0, 2.7L},
+    {2, 2.50L, 950, 8e3L, 0, 2.7L},    {0, 2.70L, 1000, 6e3L, 0, 2.7L},
+    {1, 2.60L, 900, 7e3L, 0, 2.7L},    {0, 2.65L, 1000, 6e3L, 0, 2.7L},
+    {1, 2.60L, 900, 7e3L, 1.2L, 2.7L}, {1, 2.60L, 900, 7e3L, 1.2L, 2.0L},
+    {7, 2.60L, 900, 7e3L, 1.2L, 2.0L}, {-1, 2.50L, 950, 8e3L, 0, 2.7L},
+    {2, 2.50L, 950, 8e3L, 0, 2.7L},    {2, 2.50L, 950, 8e3L, 0.5L, 2.7L},
+};
+
+TEST(CellMemo, FreeElectronMetalGivesWhatAFreshModelGives) {
+  const SimpleMetallConstants k = AlConstants();
+  SimContext ctx;
+  InstallSimpleMetall(ctx, k);
+  for (const Visit& v : kVisits) {
+    SCOPED_TRACE(testing::Message()
+                 << "cell " << v.cell << " rho " << static_cast<double>(v.rho) << " md "
+                 << static_cast<double>(v.rhoMd) << " rho0 " << static_cast<double>(v.rho0));
+    SimContext fresh;
+    InstallSimpleMetall(fresh, k);
+    for (SimContext* c : {&ctx, &fresh}) {
+      c->ElRhoMd = v.rhoMd;
+      c->ElRho0 = v.rho0;
+    }
+    ctx.Thermal.EvalCell = v.cell;
+    // Twice each, as the passes ask: the second answer comes from the memory.
+    for (int twice = 0; twice < 2; ++twice) {
+      EXPECT_EQ(ctx.ElEe(v.Te, v.rho), fresh.ElEe(v.Te, v.rho));
+      EXPECT_EQ(ctx.ElEe(v.Ti, v.rho), fresh.ElEe(v.Ti, v.rho));
+      EXPECT_EQ(ctx.ElPe(v.Te, v.rho), fresh.ElPe(v.Te, v.rho));
+      EXPECT_EQ(ctx.ElCe(v.Te, v.rho), fresh.ElCe(v.Te, v.rho));
+      EXPECT_EQ(ctx.ElKappa(v.Ti, v.Te, v.rho), fresh.ElKappa(v.Ti, v.Te, v.rho));
+      EXPECT_EQ(ctx.IonKappa(v.Ti, v.rho), fresh.IonKappa(v.Ti, v.rho));
+    }
+  }
+}
+
+TEST(CellMemo, RoseCurveGivesWhatAFreshModelGives) {
+  RoseParams p;
+  const RosePreset& al = kRosePresets[0];
+  p.Rho0 = al.Rho0;
+  p.B = al.B;
+  p.eta = al.eta;
+  p.beta = al.beta;
+  p.Gr = al.Gr;
+  p.Cv = al.Cv;
+  p.Derive();
+  int cell = -1;
+  const EosModelFunctions m = RoseModel(p, &cell);
+  for (std::size_t n = 0; n < kVisits.size(); ++n) {
+    const Visit& v = kVisits[n];
+    // A change of the curve accepted between two visits (the bulk modulus).
+    if (n == 6) {
+      p.B = 80;
+      p.Derive();
+    }
+    SCOPED_TRACE(testing::Message() << "visit " << n);
+    cell = v.cell;
+    const EosModelFunctions fresh = RoseModel(p);
+    for (int twice = 0; twice < 2; ++twice) {
+      EXPECT_EQ(m.E(v.Ti, v.rho), fresh.E(v.Ti, v.rho));
+      EXPECT_EQ(m.P(v.Ti, v.rho), fresh.P(v.Ti, v.rho));
+      EXPECT_EQ(m.TofE(-3, v.rho), fresh.TofE(-3, v.rho));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tessmar
