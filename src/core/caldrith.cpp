@@ -61,7 +61,7 @@ bool TCaldrith::EnergyPass(const THydrStat& old, const THydrStat& prev, Real dt,
     const RealFn& Ef = second ? c.EosEl : c.EosE;
     const RealFn& Cvf = second ? c.EosCvl : c.EosCv;
     const Real cv = Cvf(Tp, rho);
-    const Real work = dt / 2 * (SpecVolRate(i) + old.SpecVolRate(i)) * P[i];
+    const Real work = dt / 2 * (SpecVolRate(i) + OldSpecVolRate(old, i)) * P[i];
     const Real res = dt * SourcePower(c, i) / m + old.E[i] - Ef(Tp, rho) - work;
     S.rho[i] = rho;
     S.m[i] = m;
@@ -93,8 +93,7 @@ bool TCaldrith::EnergyPass(const THydrStat& old, const THydrStat& prev, Real dt,
       rows[j - 1].C = W / S.m[j - 1];
     }
     for (int i = 0; i < N; ++i) rows[i].B -= rows[i].A + rows[i].C;
-    SolveTridiagonal(rows, T, 0, N - 1, c.HeatBCLeft, c.T0Left, c.HeatBCRight, c.T0Right,
-                     S.sweep);
+    SolveTridiagonal(rows, T, 0, N - 1, c.HeatBCLeft, c.T0Left, c.HeatBCRight, c.T0Right, S.sweep);
   }
 
   Change cT, cE, cP;
@@ -125,8 +124,8 @@ bool TCaldrith::EnergyPass(const THydrStat& old, const THydrStat& prev, Real dt,
   };
   // Separation at the interface of the second material with the main one.
   if (sd != 0 && std::abs(sd) < N) {
-    const int g = sd > 0 ? sd - 1 : N + sd;      // second-material cell at the interface
-    const int mc = sd > 0 ? sd : N - 1 + sd;     // main-material cell at the interface
+    const int g = sd > 0 ? sd - 1 : N + sd;   // second-material cell at the interface
+    const int mc = sd > 0 ? sd : N - 1 + sd;  // main-material cell at the interface
     const bool sepG = P[g] < 0 || (prev.P[g] == 0 && c.EosPl(prev.T[g], prev.Density(g)) < 0);
     if (sepG) separate(g);
     const bool sepM = P[mc] < 0 || P[g] + P[mc] <= c.Padh2 ||
@@ -141,8 +140,8 @@ bool TCaldrith::EnergyPass(const THydrStat& old, const THydrStat& prev, Real dt,
     if (S.skipP[i] || IsSecond(sd, i, N) || !(P[i] < 0)) continue;
     const bool brokenBefore =
         old.P[i] == 0 && c.EosP(old.T[i], old.Density(i)) < -1e-8L * c.ConvP.MaxScale;
-    const bool gasCompressed = old.P[i] >= 0 && v[i + 1] < v[i] && c.EosIsGas &&
-                               c.EosIsGas(old.T[i], old.Density(i));
+    const bool gasCompressed =
+        old.P[i] >= 0 && v[i + 1] < v[i] && c.EosIsGas && c.EosIsGas(old.T[i], old.Density(i));
     if (brokenBefore || gasCompressed) separate(i);
     // With spallation on, the cell's fracture state is revised here instead.
   }

@@ -211,4 +211,15 @@ inline Real THydrStat::SpecVolRate(int i) const {
   return SpecVolRateCurved(i);
 }
 
+// The accepted level's rate of specific volume and density of cell i: from
+// the step attempt's cache when `old` is the level it was filled from.
+inline Real OldSpecVolRate(const THydrStat& old, int i) {
+  const auto& cache = old.Ctx().OldLevel;
+  return cache.Of == &old ? cache.Rate[static_cast<std::size_t>(i)] : old.SpecVolRate(i);
+}
+inline Real OldDensity(const THydrStat& old, int i) {
+  const auto& cache = old.Ctx().OldLevel;
+  return cache.Of == &old ? cache.Rho[static_cast<std::size_t>(i)] : old.Density(i);
+}
+
 }  // namespace tessmar

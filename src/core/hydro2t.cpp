@@ -79,7 +79,7 @@ bool THydro2T::EnergyPass(const THydrStat& oldBase, const THydrStat& prevBase, R
     cell.Set(i);
     S.rho[i] = Density(i);
     S.m[i] = CellMassOf(i);
-    S.dV[i] = dt / 2 * (old.SpecVolRate(i) + SpecVolRate(i));
+    S.dV[i] = dt / 2 * (OldSpecVolRate(old, i) + SpecVolRate(i));
     S.skipP[i] = S.skipE[i] = 0;
     if (!IsSecond(sd, i, N)) continue;
     // The second material: a one-temperature lattice with the left EOS. It
@@ -110,7 +110,7 @@ bool THydro2T::EnergyPass(const THydrStat& oldBase, const THydrStat& prevBase, R
         thermal::MainConductivities(c, *this, prev, i, rho, S);
 
         const thermal::Exchange xc = thermal::CellExchange(
-            c, Tip, Tep, old.T[i], old.Te[i], old.Ee[i], rho, old.Density(i), dt, guard);
+            c, Tip, Tep, old.T[i], old.Te[i], old.Ee[i], rho, OldDensity(old, i), dt, guard);
         S.Cip[i] = xc.Cip;
         S.Ce[i] = xc.Ce;
         const Real src = dt * SourcePower(c, i);

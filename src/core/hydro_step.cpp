@@ -518,7 +518,11 @@ class OldLevelScope {
   OldLevelScope(SimContext& ctx, const THydrStat& S) : cache_(ctx.OldLevel) {
     const int N = S.CellCount();
     cache_.Rate.resize(static_cast<std::size_t>(N));
-    for (int i = 0; i < N; ++i) cache_.Rate[static_cast<std::size_t>(i)] = S.SpecVolRate(i);
+    cache_.Rho.resize(static_cast<std::size_t>(N));
+    for (int i = 0; i < N; ++i) {
+      cache_.Rate[static_cast<std::size_t>(i)] = S.SpecVolRate(i);
+      cache_.Rho[static_cast<std::size_t>(i)] = S.Density(i);
+    }
     cache_.Exempt.resize(static_cast<std::size_t>(N));
     if (ctx.ViscType == 2) {
       const auto* twoT = dynamic_cast<const THydro2T*>(&S);

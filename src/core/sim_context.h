@@ -168,6 +168,7 @@ class SimContext {
   struct OldLevelCache {
     const void* Of = nullptr;
     std::vector<Real> Rate;             // SpecVolRate of each cell
+    std::vector<Real> Rho;  // Density of each cell
     std::vector<unsigned char> Exempt;  // cells without a local viscous term
     // The scales of the records after the accepted level's statistics.
     std::array<Real, 20> Scales{};

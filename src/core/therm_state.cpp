@@ -113,7 +113,7 @@ bool TThermState::EnergyPass(const THydrStat& oldBase, const THydrStat& prevBase
       const Real rho = S.rho[i], m = S.m[i];
       const Real Tip = prev.T[i], Tep = prev.Te[i];
       const thermal::Exchange x = thermal::CellExchange(c, Tip, Tep, old.T[i], old.Te[i], old.Ee[i],
-                                                        rho, old.Density(i), dt, guard);
+                                                        rho, OldDensity(old, i), dt, guard);
       const Real src = dt * SourcePower(c, i);
       const Real Ri = old.Ei[i] - prevE.Ei(i, Tip, rho);
       S.Cip[i] = x.Cip;
