@@ -3,7 +3,10 @@
 // driver, step controller, table refresh; no files written), timed around
 // Calculate. The steps, refused attempts and passes are those counted where
 // they happen (SimContext::Count), so every pass of a refused attempt counts.
+// The per-cell-pass figure is given by the wall clock and by the thread's
+// processor time; the latter is the steadier one on a shared machine.
 #include <benchmark/benchmark.h>
+#include <time.h>
 
 #include <chrono>
 #include <sstream>
@@ -18,9 +21,15 @@
 
 namespace tessmar::bench {
 
+inline double ThreadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
 inline void RunExample(benchmark::State& st, const char* file, std::vector<std::string> sets) {
   long long steps = 0, refused = 0, passes = 0;
-  double seconds = 0;
+  double seconds = 0, cpuSeconds = 0;
   int cells = 0;
   for (auto _ : st) {
     st.PauseTiming();
@@ -37,7 +46,9 @@ inline void RunExample(benchmark::State& st, const char* file, std::vector<std::
     const auto count0 = s.Ctx.Count;
     st.ResumeTiming();
     const auto t0 = std::chrono::steady_clock::now();
+    const double c0 = ThreadSeconds();
     s.Calculate();
+    cpuSeconds += ThreadSeconds() - c0;
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     steps += s.Ctx.Count.Attempts - s.Ctx.Count.Refused - (count0.Attempts - count0.Refused);
     refused += s.Ctx.Count.Refused - count0.Refused;
@@ -51,6 +62,8 @@ inline void RunExample(benchmark::State& st, const char* file, std::vector<std::
   st.counters["passes_per_step"] = static_cast<double>(passes) / static_cast<double>(steps);
   st.counters["us_per_step"] = seconds * 1e6 / static_cast<double>(steps);
   st.counters["ns_per_cell_pass"] = seconds * 1e9 / (static_cast<double>(passes) * cells);
+  st.counters["cpu_ns_per_cell_pass"] = cpuSeconds * 1e9 / (static_cast<double>(passes) * cells);
+  st.counters["cpu_s"] = cpuSeconds / n;
 }
 
 }  // namespace tessmar::bench
