@@ -179,39 +179,27 @@ void THydrStat::Statistics(bool reset) {
       r->SumScale = 0;
     }
   }
-  // The five scales are summed in locals, in cell order as they would be in
-  // the records: a store into an array of extended reals could otherwise
-  // alias the records and force every sum through memory.
-  struct Scale {
-    Real sum, max;
-    void Add(Real value) {
-      sum += value * value;
-      const Real a = std::fabs(value);
-      if (a > max) max = a;
-    }
-  };
-  Scale sv{c.ConvV.SumScale, c.ConvV.MaxScale}, sx{c.ConvX.SumScale, c.ConvX.MaxScale};
-  Scale sT{c.ConvT.SumScale, c.ConvT.MaxScale}, sE{c.ConvE.SumScale, c.ConvE.MaxScale};
-  Scale sP{c.ConvP.SumScale, c.ConvP.MaxScale};
+  // Each record's scales are summed in locals over its own array, in cell
+  // order as they would be in the record: a store into an array of extended
+  // reals could otherwise alias the records, and five sums and maxima at once
+  // would not fit the floating-point registers.
   const int N = CellCount();
-  for (int i = 0; i < N; ++i) {
-    sv.Add(v[i]);
-    sx.Add(x[i]);
-    sT.Add(T[i]);
-    sE.Add(E[i]);
-    sP.Add(P[i]);
-  }
-  sv.Add(v[N]);
-  sx.Add(x[N]);
-  auto store = [](TConvRecord& r, const Scale& s) {
-    r.SumScale = s.sum;
-    r.MaxScale = s.max;
+  auto scale = [](TConvRecord& r, const std::vector<Real>& a, int n) {
+    Real sum = r.SumScale, max = r.MaxScale;
+    for (int i = 0; i < n; ++i) {
+      const Real value = a[static_cast<std::size_t>(i)];
+      sum += value * value;
+      const Real m = std::fabs(value);
+      if (m > max) max = m;
+    }
+    r.SumScale = sum;
+    r.MaxScale = max;
   };
-  store(c.ConvV, sv);
-  store(c.ConvX, sx);
-  store(c.ConvT, sT);
-  store(c.ConvE, sE);
-  store(c.ConvP, sP);
+  scale(c.ConvV, v, N + 1);
+  scale(c.ConvX, x, N + 1);
+  scale(c.ConvT, T, N);
+  scale(c.ConvE, E, N);
+  scale(c.ConvP, P, N);
 }
 
 // ---- Geometry and masses -------------------------------------------------
