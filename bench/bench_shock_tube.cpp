@@ -61,7 +61,7 @@ void BuildTube(TSession& s, int n) {
 }
 
 // examples/shock-tube.toml to t = 0.2 as shipped (1000 cells), with the
-// step growth of the iteration rule (grow 2.7) and capped at 1.1.
+// step growth of the iteration rule (grow 2.7) and capped at 1.05 (as the example).
 void BM_ShockTube(benchmark::State& st) {
   const std::string cells = "init.Dimension=" + std::to_string(st.range(0));
   const std::string glass = "init.xShiftDiv=" + std::to_string(st.range(0) / 2);
@@ -71,8 +71,8 @@ void BM_ShockTube(benchmark::State& st) {
 BENCHMARK(BM_ShockTube)
     ->ArgNames({"cells", "grow100"})
     ->Args({1000, 270})
-    ->Args({1000, 110})
-    ->Args({4000, 110})
+    ->Args({1000, 105})
+    ->Args({4000, 105})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
