@@ -70,6 +70,10 @@ class TMainForm : public DialogModel {
   std::string StatEqLabel;      // description of the main material's EOS
   std::string StatEqLabelLeft;  // ... of the second material
   std::string Title = "Tessmar";
+  // Where and why the last run failed (empty after a run that ended well or
+  // was broken off by the user): the time, the step, the cell and the record
+  // that did not agree, or the floating-point failure.
+  std::string FailureText;
   bool TimeInTitle = true;  // the title follows the time step by step (not in batch runs)
   std::string SaveLabel;
   bool ShiftGraphX0 = false;  // answer to "Shift graph x0 to right (L0)?"
