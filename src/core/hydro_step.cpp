@@ -411,10 +411,12 @@ bool Pass(SimContext& ctx, THydrStat& target, const THydrStat& old, const THydrS
     }
   } catch (const MathError&) {
     R = -1;
+    ++ctx.Count.FpFailedPasses;
     return false;
   }
   if (guard.Failed()) {
     R = -1;
+    ++ctx.Count.FpFailedPasses;
     return false;
   }
   return ok;
@@ -540,10 +542,31 @@ class OldLevelScope {
 };
 }  // namespace
 
+namespace {
+bool Attempt(SimContext& ctx, Real& dt, bool linearT, Real& R1, Real& R2);
+}  // namespace
+
 bool TryStep(SimContext& ctx, Real& dt, bool linearT) {
+  const long long fpFailed = ctx.Count.FpFailedPasses;
+  const Real tried = dt;
+  Real R1 = 0, R2 = 0;
+  if (Attempt(ctx, dt, linearT, R1, R2)) return true;
+  auto& f = ctx.LastRefusal;
+  f.Time = ctx.Time;
+  f.Dt = tried;
+  f.Iterations = ctx.IterCount;
+  f.R1 = R1;
+  f.R2 = R2;
+  f.FloatingPoint = ctx.Count.FpFailedPasses != fpFailed;
+  return false;
+}
+
+namespace {
+// One attempt of TryStep; R1 and R2 keep the convergence ratios of the last
+// two passes for the refusal's report.
+bool Attempt(SimContext& ctx, Real& dt, bool linearT, Real& R1, Real& R2) {
   THydrStat& S = *ctx.State;
   const OldLevelScope oldLevel(ctx, S);
-  Real R1 = 0, R2 = 0;
   auto P1 = [&] { return Pass(ctx, *ctx.NewState, S, S, dt, linearT, R1, false, false, 0); };
   auto PA = [&](Real w, bool force) {
     return Pass(ctx, *ctx.IterState, S, *ctx.NewState, dt, linearT, R1, true, force, w);
@@ -695,5 +718,6 @@ bool TryStep(SimContext& ctx, Real& dt, bool linearT) {
                       Sci(R2, 12) + kEol);
   return false;
 }
+}  // namespace
 
 }  // namespace tessmar

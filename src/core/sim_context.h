@@ -180,7 +180,18 @@ class SimContext {
     long long Passes = 0;
     long long Attempts = 0;
     long long Refused = 0;
+    long long FpFailedPasses = 0;  // passes ended by a floating-point failure
   } Count;
+  // The last refused step attempt: what a run that stops on it reports.
+  struct StepRefusal {
+    Real Time = 0;            // time of the accepted level
+    Real Dt = 0;              // the step length tried
+    int Iterations = 0;       // iterations done
+    Real R1 = 0, R2 = 0;      // convergence ratios of the last two passes
+    bool FloatingPoint = false;  // a pass of the attempt failed in the arithmetic
+  } LastRefusal;
+  // The step controller stopped the run: a refusal at the smallest step.
+  bool StoppedByRefusal = false;
 
   // --- Artificial viscosity ---
   int ViscType = 0;       // 0 No, 1 Symm, 2 Loc, 3 LimOnly

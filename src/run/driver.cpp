@@ -40,6 +40,100 @@ void SaveInterval(TMainForm& form, Real dt) {
   if (form.AppendHistory) form.AppendHistory();
 }
 
+// The cell where two iterates of a refused attempt differ most in one
+// quantity, or -1.
+int LargestChange(const std::vector<Real>& a, const std::vector<Real>& b) {
+  int at = -1;
+  Real largest = -1;
+  for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i) {
+    const Real d = std::fabs(a[i] - b[i]);
+    if (d > largest) {
+      largest = d;
+      at = static_cast<int>(i);
+    }
+  }
+  return at;
+}
+
+// The first cell (or node) of either iterate holding a value that is not a
+// finite number, or -1.
+int FirstNotFinite(const THydrStat& s) {
+  const int N = s.CellCount();
+  auto bad = [](const std::vector<Real>& a, std::size_t i) {
+    return i < a.size() && !std::isfinite(a[i]);
+  };
+  const auto* twoT = dynamic_cast<const TThermState*>(&s);
+  const auto* hydro2T = dynamic_cast<const THydro2T*>(&s);
+  for (int i = 0; i <= N; ++i) {
+    const auto k = static_cast<std::size_t>(i);
+    if (bad(s.x, k) || bad(s.v, k) || bad(s.P, k) || bad(s.T, k) || bad(s.E, k)) return i;
+    if (twoT && (bad(twoT->Te, k) || bad(twoT->Ee, k) || bad(twoT->Ei, k))) return i;
+    if (hydro2T && (bad(hydro2T->Pe, k) || bad(hydro2T->Pi, k))) return i;
+  }
+  return -1;
+}
+
+// Where and why the step controller gave up: the refused step at the
+// smallest length, with the record that did not agree and the cell where it
+// changed most between the last two iterates, or the floating-point failure
+// and the first cell that is not finite.
+std::string RefusalText(const TMainForm& form, long long step) {
+  const SimContext& ctx = form.Ctx();
+  const auto& f = ctx.LastRefusal;
+  const TNumStringFormat g;
+  std::string text = "step " + std::to_string(step) + " from t = " + g.ToText(f.Time) +
+                     " with dt = " + g.ToText(f.Dt) + " was refused at the smallest step length";
+  const THydrStat* a = ctx.NewState.get();
+  const THydrStat* b = ctx.IterState.get();
+  if (!a || !b) return text;
+  int cell = FirstNotFinite(*a);
+  if (cell < 0) cell = FirstNotFinite(*b);
+  if (f.FloatingPoint || cell >= 0) {
+    if (f.FloatingPoint) text += ": a floating-point failure in the pass";
+    if (cell >= 0)
+      text += std::string(f.FloatingPoint ? "," : ":") +
+              " the first value that is not a finite number in cell " + std::to_string(cell);
+    return text;
+  }
+  // The record furthest from its tolerance, and the quantity it judges.
+  struct Judged {
+    const char* name;
+    const TConvRecord* rec;
+    const std::vector<Real>* x;
+    const std::vector<Real>* y;
+  };
+  std::vector<Judged> judged = {{"v", &ctx.ConvV, &a->v, &b->v},
+                                {"x", &ctx.ConvX, &a->x, &b->x},
+                                {"T", &ctx.ConvT, &a->T, &b->T},
+                                {"E", &ctx.ConvE, &a->E, &b->E},
+                                {"P", &ctx.ConvP, &a->P, &b->P}};
+  const auto* ta = dynamic_cast<const TThermState*>(a);
+  const auto* tb = dynamic_cast<const TThermState*>(b);
+  if (ta && tb) {
+    judged.push_back({"Te", &ctx.ConvTe, &ta->Te, &tb->Te});
+    judged.push_back({"Ee", &ctx.ConvEe, &ta->Ee, &tb->Ee});
+    judged.push_back({"Ei", &ctx.ConvEi, &ta->Ei, &tb->Ei});
+  }
+  const Judged* worst = nullptr;
+  Real ratio = -1;
+  for (const Judged& j : judged) {
+    if (!(j.rec->SumScale > 0)) continue;
+    const Real q = j.rec->PrevSum / j.rec->SumScale;
+    if (q > ratio) {
+      ratio = q;
+      worst = &j;
+    }
+  }
+  text += ": the iterations did not agree after " + std::to_string(f.Iterations) +
+          " iterations (R1 = " + g.ToText(f.R1) + ", R2 = " + g.ToText(f.R2) + ")";
+  if (worst) {
+    const int cell = LargestChange(*worst->x, *worst->y);
+    text += std::string("; ") + worst->name + " is furthest from agreeing";
+    if (cell >= 0) text += ", most in cell " + std::to_string(cell);
+  }
+  return text;
+}
+
 }  // namespace
 
 std::string IntervalLimitText(Real count) {
@@ -124,10 +218,12 @@ int StepController(TMainForm& form, Real& time, Real& dt, bool linearT, Real tim
     if (whole && ctx.Running) dt = step;
     return 1;
   }
-  if (ctx.AtFloorStep)
+  if (ctx.AtFloorStep) {
     ctx.Running = false;
-  else
+    ctx.StoppedByRefusal = true;
+  } else {
     dt = tried / 2;
+  }
   return 0;
 }
 
@@ -197,6 +293,8 @@ void Calculate(TMainForm& form) {
   ctx.dtMax = form.dt1 / form.MnStepDiv;
   ctx.StepGrowthCap = form.dtGrow < kStepGrowthRule ? form.dtGrow : 0;
   ctx.RetryOfStep = false;  // the state may have been loaded or rebuilt meanwhile
+  ctx.StoppedByRefusal = false;
+  form.FailureText.clear();
 
   // Whatever ends the run, the window goes back to idle.
   auto restoreIdle = [&form, &ctx] {
@@ -217,6 +315,7 @@ void Calculate(TMainForm& form) {
       const Real timeTarget = ctx.Time + form.dt1;
       ctx.Running = true;
       Real p0prev = ctx.State->P[0];
+      std::string failure;  // why the interval could not be completed
       try {
         do {
           if (!form.Vis) ctx.ViscType = 0;
@@ -240,19 +339,33 @@ void Calculate(TMainForm& form) {
             form.OnProgress(progress);
           }
         } while (ctx.Time < timeTarget && dt >= 1e-10L * timeTarget && ctx.Running);
-      } catch (const MathError&) {
+        if (ctx.StoppedByRefusal)
+          failure = RefusalText(form, progress.Steps + 1);
+        else if (ctx.Time < timeTarget && ctx.Running)
+          failure = "the step length fell below 1E-10 of the time at t = " +
+                    TNumStringFormat().ToText(ctx.Time);
+      } catch (const MathError& e) {
         ctx.Running = false;
+        failure = "a floating-point failure at t = " + TNumStringFormat().ToText(ctx.Time) + ": " +
+                  e.what();
       }
 
       if (ctx.Time < timeTarget) {
+        form.FailureText = failure;
         if (ctx.Time > timeTarget - form.dt1) {
           // Part of the interval was done: mark the run stopped and leave the
           // rest of the interval as the next output interval.
           form.EndTime = -std::fabs(form.EndTime);
           form.dt1 = timeTarget - ctx.Time;
+          if (!failure.empty()) {
+            ctx.Port().Notify(Sound::Error);
+            ctx.Port().Inform("The run stopped: " + failure, MessageKind::Error);
+          }
         } else {
           ctx.Port().Notify(Sound::Error);
-          ctx.Port().Inform("No calculated", MessageKind::Error);
+          ctx.Port().Inform(
+              failure.empty() ? std::string("No calculated") : "No calculated: " + failure,
+              MessageKind::Error);
         }
       }
       form.StepDiv = static_cast<int>(

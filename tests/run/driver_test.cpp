@@ -153,14 +153,35 @@ TEST_F(Driver, FailureAtTheFloorStepStopsTheRun) {
   // the interval becomes the next output interval.
   EXPECT_EQ(s.Form.EndTime, -0.05L);
   EXPECT_NEAR(s.Form.dt1, 0.02L - c.Time, 1e-15L);
-  // A new run without progress at all reports it.
+  // It says where and why: the step, its time and the first cell whose
+  // pressure is not a number.
+  ASSERT_FALSE(port.Texts().empty());
+  const std::string stopped = port.Texts().back();
+  EXPECT_EQ(stopped.rfind("The run stopped: step ", 0), 0u) << stopped;
+  EXPECT_NE(stopped.find("was refused at the smallest step length"), std::string::npos) << stopped;
+  EXPECT_NE(stopped.find("not a finite number in cell 0"), std::string::npos) << stopped;
+  EXPECT_EQ("The run stopped: " + s.Form.FailureText, stopped);
+  // A new run without progress at all reports it, with the same detail.
   c.EosP.Install([](Real, Real) { return std::numeric_limits<Real>::quiet_NaN(); });
   s.Form.EndTime = 1;
   const Real t = c.Time;
   Calculate(s.Form);
   EXPECT_EQ(c.Time, t);
   ASSERT_FALSE(port.Texts().empty());
-  EXPECT_EQ(port.Texts().back(), "No calculated");
+  EXPECT_EQ(port.Texts().back(), "No calculated: " + s.Form.FailureText);
+  EXPECT_NE(s.Form.FailureText.find("not a finite number"), std::string::npos);
+}
+
+// A run broken off by the user is no failure: nothing to report.
+TEST_F(Driver, ABreakIsNoFailure) {
+  int steps = 0;
+  s.Form.OnProgress = [&](const RunProgress&) {
+    if (++steps == 3) BreakCalc(s.Form);
+  };
+  ApplyTable(s, "run", {{"dt1", 0.01L}, {"EndTime", 0.05L}});
+  EXPECT_LT(s.Ctx.Time, 0.01L);
+  EXPECT_TRUE(s.Form.FailureText.empty()) << s.Form.FailureText;
+  for (const std::string& t : port.Texts()) EXPECT_EQ(t.find("The run stopped"), std::string::npos);
 }
 
 TEST_F(Driver, CloseQuery) {
