@@ -154,6 +154,7 @@ const char* const kGraphTitles[4] = {"Density", "Velocity", "Pressure", "Tempera
 QPushButton* MakeButton(const QString& caption, const QString& tip, QWidget* parent) {
   auto* b = new QPushButton(caption, parent);
   b->setToolTip(tip);
+  b->setStatusTip(tip);
   b->setAutoDefault(false);
   return b;
 }
@@ -272,6 +273,7 @@ void MainWindow::BuildUi() {
     w->setMinimumWidth(80);
     auto* l = new QLabel(caption, fields);
     l->setBuddy(w);
+    l->setToolTip(tip);
     grid->addWidget(l, 1, col, Qt::AlignRight);
     grid->addWidget(w, 1, col + 1);
     connect(w, &RealEditWidget::edited, this, [this, w, member] {
@@ -289,6 +291,7 @@ void MainWindow::BuildUi() {
   dimension_->setToolTip("number of cells");
   auto* nLabel = new QLabel("N", fields);
   nLabel->setBuddy(dimension_);
+  nLabel->setToolTip(dimension_->toolTip());
   grid->addWidget(nLabel, 1, 10, Qt::AlignRight);
   grid->addWidget(dimension_, 1, 11);
   connect(dimension_, &QSpinBox::valueChanged, this,
@@ -353,13 +356,15 @@ void MainWindow::BuildUi() {
   drawTo_ = new QSpinBox(right);
   drawFrom_->setObjectName("DrawFrom");
   drawTo_->setObjectName("DrawTo");
-  drawFrom_->setToolTip("first cell drawn");
-  drawTo_->setToolTip("last cell drawn");
+  drawFrom_->setToolTip("first cell drawn in the graphs");
+  drawTo_->setToolTip("last cell drawn in the graphs");
   // Alt+F belongs to the File menu: "Draw from" takes Alt+R.
   auto* fromLabel = new QLabel("D&raw from", right);
   fromLabel->setBuddy(drawFrom_);
+  fromLabel->setToolTip(drawFrom_->toolTip());
   auto* toLabel = new QLabel("&to", right);
   toLabel->setBuddy(drawTo_);
+  toLabel->setToolTip(drawTo_->toolTip());
   draw->addWidget(fromLabel);
   draw->addWidget(drawFrom_);
   draw->addWidget(toLabel);
