@@ -525,9 +525,9 @@ TEST(MainWindow, FailedRunLeavesItsReasonInTheStatusBar) {
   auto* note = t.w.statusBar()->findChild<QLabel*>("StatusNote");
   ASSERT_NE(note, nullptr);
   EXPECT_EQ(note->text().toStdString(), why);
-  // A temporary message (a graph's read-out) covers it only for its time.
-  t.w.statusBar()->showMessage("x = 0.5", 10);
-  QTest::qWait(50);
+  // A temporary message (a graph's read-out) covers it only while it is shown.
+  t.w.statusBar()->showMessage("x = 0.5");
+  t.w.statusBar()->clearMessage();
   EXPECT_EQ(t.w.StatusNote().toStdString(), why);
   EXPECT_TRUE(note->isVisible());
   // The next run that ends well clears it.
