@@ -154,6 +154,7 @@ const char* const kGraphTitles[4] = {"Density", "Velocity", "Pressure", "Tempera
 QPushButton* MakeButton(const QString& caption, const QString& tip, QWidget* parent) {
   auto* b = new QPushButton(caption, parent);
   b->setToolTip(tip);
+  b->setStatusTip(tip);
   b->setAutoDefault(false);
   return b;
 }
@@ -182,6 +183,13 @@ MainWindow::MainWindow(QWidget* parent)
       port_(std::make_unique<QtQuestionPort>(this)),
       session_(std::make_unique<TSession>(port_.get())),
       sinceSync_(std::make_unique<QElapsedTimer>()) {
+  statusNote_ = new QLabel(this);
+  statusNote_->setObjectName("StatusNote");
+  statusNote_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  statusBar()->addWidget(statusNote_, 1);
+  port_->SetStatusBar(statusBar());
+  // File choosers start in the save directory when there is one.
+  port_->SaveDir = [this] { return session_->Form.SaveOptions.Dir; };
   BuildUi();
   BuildMenus();
   WireSession();
@@ -193,9 +201,39 @@ MainWindow::~MainWindow() {
   // The dialog models outlive every form; hooks into this window go first.
   session_->Form.OnProgress = nullptr;
   port_->BeforePump = nullptr;
+  port_->SaveDir = nullptr;
   // The widgets that show the models go before the session does.
   delete integr_;
   delete takeCentralWidget();
+}
+
+void MainWindow::NewSession() {
+  // The widgets that show the old models go first, then the models.
+  session_->Form.OnProgress = nullptr;
+  delete integr_;
+  integr_ = nullptr;
+  delete layers_;
+  layers_ = nullptr;
+  delete takeCentralWidget();
+  session_.reset();
+  session_ = std::make_unique<TSession>(port_.get());
+  used_.clear();
+  port_->ClearRecord();  // the answers a saved run file replays belong to the new session
+  tableCols_ = -1;
+  sinceSync_->invalidate();
+  SetStatusNote({});
+  BuildUi();
+  WireSession();
+  SyncFromForm();
+}
+
+QString MainWindow::StatusNote() const {
+  return statusNote_->text();
+}
+
+void MainWindow::SetStatusNote(const QString& text) {
+  statusNote_->setText(text);
+  statusNote_->setToolTip(text);
 }
 
 void MainWindow::BuildUi() {
@@ -235,6 +273,7 @@ void MainWindow::BuildUi() {
     w->setMinimumWidth(80);
     auto* l = new QLabel(caption, fields);
     l->setBuddy(w);
+    l->setToolTip(tip);
     grid->addWidget(l, 1, col, Qt::AlignRight);
     grid->addWidget(w, 1, col + 1);
     connect(w, &RealEditWidget::edited, this, [this, w, member] {
@@ -252,6 +291,7 @@ void MainWindow::BuildUi() {
   dimension_->setToolTip("number of cells");
   auto* nLabel = new QLabel("N", fields);
   nLabel->setBuddy(dimension_);
+  nLabel->setToolTip(dimension_->toolTip());
   grid->addWidget(nLabel, 1, 10, Qt::AlignRight);
   grid->addWidget(dimension_, 1, 11);
   connect(dimension_, &QSpinBox::valueChanged, this,
@@ -316,20 +356,31 @@ void MainWindow::BuildUi() {
   drawTo_ = new QSpinBox(right);
   drawFrom_->setObjectName("DrawFrom");
   drawTo_->setObjectName("DrawTo");
-  drawFrom_->setToolTip("first cell drawn");
-  drawTo_->setToolTip("last cell drawn");
-  auto* fromLabel = new QLabel("Draw &from", right);
+  drawFrom_->setToolTip("first cell drawn in the graphs");
+  drawTo_->setToolTip("last cell drawn in the graphs");
+  // Alt+F belongs to the File menu: "Draw from" takes Alt+R.
+  auto* fromLabel = new QLabel("D&raw from", right);
   fromLabel->setBuddy(drawFrom_);
+  fromLabel->setToolTip(drawFrom_->toolTip());
   auto* toLabel = new QLabel("&to", right);
   toLabel->setBuddy(drawTo_);
+  toLabel->setToolTip(drawTo_->toolTip());
   draw->addWidget(fromLabel);
   draw->addWidget(drawFrom_);
   draw->addWidget(toLabel);
   draw->addWidget(drawTo_);
   draw->addStretch();
   rightLay->addLayout(draw);
-  connect(drawFrom_, &QSpinBox::valueChanged, this, [this](int v) { session_->Form.DrawFrom = v; });
-  connect(drawTo_, &QSpinBox::valueChanged, this, [this](int v) { session_->Form.DrawTo = v; });
+  drawFrom_->setKeyboardTracking(false);
+  drawTo_->setKeyboardTracking(false);
+  connect(drawFrom_, &QSpinBox::valueChanged, this, [this](int v) {
+    session_->Form.DrawFrom = v;
+    RedrawGraphs();
+  });
+  connect(drawTo_, &QSpinBox::valueChanged, this, [this](int v) {
+    session_->Form.DrawTo = v;
+    RedrawGraphs();
+  });
 
   auto* graphs = new QGridLayout;
   graphs->setSpacing(4);
@@ -350,25 +401,18 @@ void MainWindow::BuildUi() {
   outer->addWidget(split, 1);
 
   setCentralWidget(central);
-  port_->SetStatusBar(statusBar());
   integr_ = new IntegrWindow(f, this);
   layers_ = new LayersWindow(session_->LayersTab(), port_.get(), this);
 }
 
 void MainWindow::BuildMenus() {
   QMenu* file = menuBar()->addMenu("&File");
-  file->addAction("&Open run file...", this, [this] {
-    const QString name =
-        QFileDialog::getOpenFileName(this, "Open run file", {}, "Run file (*.toml);;All files (*)");
-    if (!name.isEmpty()) OpenRunFile(name.toStdString());
-  });
-  file->addAction("Save settings as &run file...", this, [this] {
-    QString name = QFileDialog::getSaveFileName(this, "Save settings as run file", "run.toml",
-                                                "Run file (*.toml);;All files (*)");
-    if (name.isEmpty()) return;
-    if (QFileInfo(name).suffix().isEmpty()) name += ".toml";
-    SaveRunFile(name.toStdString());
-  });
+  QAction* open = file->addAction("&Open run file...", this, [this] { OpenRunFileClick(); });
+  open->setStatusTip(
+      "start over with the settings of a run file (the dialogs at their defaults first)");
+  QAction* save =
+      file->addAction("Save settings as &run file...", this, [this] { SaveRunFileClick(); });
+  save->setStatusTip("write the settings of this session as a run file");
   file->addSeparator();
   file->addAction("&Quit", this, &QWidget::close);
   QMenu* dialogs = menuBar()->addMenu("&Dialogs");
@@ -525,6 +569,12 @@ void MainWindow::RefreshGraphs() {
   }
 }
 
+void MainWindow::RedrawGraphs() {
+  if (calculating_ || !session_->Ctx.State) return;  // a run redraws after every interval
+  DrawGraphs(session_->Form);
+  RefreshGraphs();
+}
+
 void MainWindow::OnProgress(const RunProgress& p) {
   if (p.IntervalDone) {
     SyncFromForm();
@@ -549,15 +599,30 @@ void MainWindow::CalculateClick() {
   if (calculating_) return;  // the last interval of a broken run is still being finished
   CommitMeshFields();
   calculating_ = true;
+  SetStatusNote({});
   SyncFromForm();
   try {
-    session_->Calculate();
+    if (RunCalculation)
+      RunCalculation(*session_);
+    else
+      session_->Calculate();
   } catch (const std::exception& e) {
     port_->Inform(e.what(), MessageKind::Error);
   }
   calculating_ = false;
   SyncFromForm();
   RefreshResults();
+  TMainForm& f = session_->Form;
+  if (!f.FailureText.empty()) {
+    SetStatusNote(QString::fromStdString(f.FailureText));
+  } else if (f.EndTime < 0 && ctx.State) {
+    // Broken off inside an interval: the end time is marked negative and the
+    // time step holds the rest of the interval.
+    SetStatusNote(QString::fromStdString("Run stopped at t = " + f.At("TotalTime").Text() +
+                                         ". Enter a new end time and press Calculate to "
+                                         "continue; the time step holds the rest of the "
+                                         "broken interval."));
+  }
   if (session_->Form.Focus() == "dt1") {
     runFields_->FocusModelField();
   } else {
@@ -768,7 +833,24 @@ void MainWindow::SaveClick() {
 
 void MainWindow::LoadFileClick() {
   if (calculating_) return;
-  if (LoadFile(session_->Form)) statusBar()->showMessage("Profile loaded", 4000);
+  TMainForm& f = session_->Form;
+  std::string name;
+  if (LoadFile(f, &name)) {
+    // The run goes on from the time the profile's name stands for, as
+    // `tessmar run --from` does; the time fields show it and take an edit.
+    SetStatusNote({});
+    if (const auto t = cli::TimeFromProfileName(name, f.SaveOptions)) {
+      session_->SetCurrentTime(*t);
+      SetStatusNote(QString::fromStdString(
+          "The run continues from t = " + f.At("TotalTime").Text() +
+          ", the time in the profile's name; edit Time to continue from another time."));
+    } else {
+      SetStatusNote(QString::fromStdString(
+          "The profile's name does not tell its time: enter the time the run continues from "
+          "in Time."));
+    }
+    statusBar()->showMessage("Profile loaded", 4000);
+  }
   SyncFromForm();
   RefreshResults();
 }
@@ -814,23 +896,58 @@ bool MainWindow::SaveRunFile(const std::string& path) {
     port_->Inform(error, MessageKind::Error);
     return false;
   }
+  runFileDir_ = QFileInfo(QString::fromStdString(path)).absolutePath().toStdString();
   statusBar()->showMessage(QString::fromStdString("Run file written: " + path), 5000);
   return true;
 }
 
+void MainWindow::OpenRunFileClick() {
+  if (calculating_) return;
+  FileRequest req;
+  req.mode = FileMode::Open;
+  req.title = "Open run file";
+  req.filter = "Run file|*.toml|All files|*";
+  req.initialDir = runFileDir_;
+  req.mustExist = true;
+  if (const auto a = port_->ChooseFile(req)) OpenRunFile(a->fileName);
+}
+
+void MainWindow::SaveRunFileClick() {
+  FileRequest req;
+  req.mode = FileMode::Save;
+  req.title = "Save settings as run file";
+  req.filter = "Run file|*.toml|All files|*";
+  req.fileName = "run.toml";
+  req.defaultExt = "toml";
+  req.initialDir = runFileDir_;
+  req.overwritePrompt = true;
+  const auto a = port_->ChooseFile(req);
+  if (!a || a->fileName.empty()) return;
+  SaveRunFile(WithDefaultExtension(a->fileName, "toml"));
+}
+
 bool MainWindow::OpenRunFile(const std::string& path) {
   if (calculating_) return false;
-  TSession& s = *session_;
   try {
     const cli::RunFile file = cli::LoadRunFile(path);
-    std::vector<RunTable> tables = s.Tables();
-    const auto problems = cli::CheckRunFile(file, tables);
-    if (!problems.empty()) {
-      std::string text;
-      for (const auto& p : problems) text += std::string(p.what()) + "\n";
-      port_->Inform(text, MessageKind::Error);
-      return false;
+    {
+      std::vector<RunTable> tables = session_->Tables();
+      const auto problems = cli::CheckRunFile(file, tables);
+      if (!problems.empty()) {
+        std::string text;
+        for (const auto& p : problems) text += std::string(p.what()) + "\n";
+        port_->Inform(text, MessageKind::Error);
+        return false;
+      }
     }
+    // The file replaces the session: results not saved are offered for saving first.
+    if (!FormCloseQuery(session_->Form)) return false;
+    runFileDir_ = QFileInfo(QString::fromStdString(path)).absolutePath().toStdString();
+    // Every dialog at its defaults, then the file: what a program started
+    // with the file holds.
+    NewSession();
+    TSession& s = *session_;
+    std::vector<RunTable> tables = s.Tables();
     // The file's [answers] answer its questions; the rest are asked.
     auto previous = port_->Answer;
     port_->Answer = [&file, previous](const std::string& q, const ButtonSet& b) {

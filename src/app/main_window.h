@@ -57,6 +57,14 @@ class MainWindow : public QMainWindow {
   // How a dialog form is run: exec() unless a script answers it (tests).
   // Returns QDialog::Accepted or QDialog::Rejected.
   std::function<int(DialogForm&)> ExecDialog;
+  // The calculation behind the Calculate button; empty: the session's
+  // Calculate (tests put a stand-in here).
+  std::function<void(TSession&)> RunCalculation;
+
+  // The lasting note of the status bar: why the last run failed, how a
+  // broken run continues, what time a loaded profile continues from. Temporary
+  // messages cover it for a few seconds; it stays until the next run or load.
+  [[nodiscard]] QString StatusNote() const;
 
   // --- The buttons' actions ---
   void CalculateClick();
@@ -79,8 +87,14 @@ class MainWindow : public QMainWindow {
   void VisClick(bool down);
 
   // Settings as a run file, and a run file into the dialogs (without Calculate).
+  // Opening starts a new session first (every dialog at its defaults, no
+  // state), so that the window holds what a program started with the file
+  // holds; a file that does not read or check leaves the window as it was.
   bool SaveRunFile(const std::string& path);
   bool OpenRunFile(const std::string& path);
+  // The "Open run file..." and "Save settings as run file..." choosers.
+  void OpenRunFileClick();
+  void SaveRunFileClick();
   // Tables whose dialog actions ran in this session, in the order of the
   // session's tables (what a run file must replay).
   [[nodiscard]] std::vector<std::string> UsedTables() const;
@@ -97,6 +111,10 @@ class MainWindow : public QMainWindow {
   void BuildUi();
   void BuildMenus();
   void WireSession();
+  // A fresh session in place of the current one, with the widgets that show it.
+  void NewSession();
+  void SetStatusNote(const QString& text);
+  void RedrawGraphs();
   int RunDialog(DialogForm& form);
   void MarkUsed(const std::string& table);
   void UnmarkUsed(const std::string& table);
@@ -122,6 +140,8 @@ class MainWindow : public QMainWindow {
   std::vector<QPushButton*> idleOnly_;  // buttons that wait while a run goes on
   QLabel* statEqLabel_ = nullptr;
   QLabel* saveLabel_ = nullptr;
+  QLabel* statusNote_ = nullptr;  // lives in the status bar, across sessions
+  std::string runFileDir_;        // directory of the last run file opened or saved
   QTableView* table_ = nullptr;
   ResultTableModel* tableModel_ = nullptr;
   GraphView* graphs_[4] = {};

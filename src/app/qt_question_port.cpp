@@ -108,8 +108,27 @@ void QtQuestionPort::Inform(std::string_view text, MessageKind kind) {
   box.exec();
 }
 
-std::optional<FileAnswer> QtQuestionPort::ChooseFile(const FileRequest& r) {
-  if (File) return File(r);
+std::string QtQuestionPort::StartDirectory(const FileRequest& r) const {
+  if (!r.initialDir.empty()) return r.initialDir;
+  const QFileInfo suggested(QString::fromStdString(r.fileName));
+  if (!r.fileName.empty() && suggested.isAbsolute()) return suggested.path().toStdString();
+  if (SaveDir) {
+    const std::string dir = SaveDir();
+    if (!dir.empty() && QFileInfo(QString::fromStdString(dir)).isDir()) return dir;
+  }
+  return lastDir_;
+}
+
+std::optional<FileAnswer> QtQuestionPort::ChooseFile(const FileRequest& request) {
+  FileRequest r = request;
+  r.initialDir = StartDirectory(request);
+  std::optional<FileAnswer> a = File ? File(r) : ChooseFileInDialog(r);
+  if (a && !a->fileName.empty())
+    lastDir_ = QFileInfo(QString::fromStdString(a->fileName)).absolutePath().toStdString();
+  return a;
+}
+
+std::optional<FileAnswer> QtQuestionPort::ChooseFileInDialog(const FileRequest& r) {
   const QString filter = QtFilter(r.filter);
   const QStringList filters = filter.split(";;");
   QString selected;
@@ -136,12 +155,20 @@ std::optional<FileAnswer> QtQuestionPort::ChooseFile(const FileRequest& r) {
 
 std::optional<std::string> QtQuestionPort::ChooseDirectory(std::string_view title,
                                                            std::string_view initialDir) {
-  if (Directory) return Directory(std::string(title), std::string(initialDir));
-  const QString dir = QFileDialog::getExistingDirectory(
-      parent_, QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())),
-      QString::fromUtf8(initialDir.data(), static_cast<qsizetype>(initialDir.size())));
-  if (dir.isEmpty()) return std::nullopt;
-  return dir.toStdString();
+  FileRequest where;
+  where.initialDir = initialDir;
+  const std::string start = StartDirectory(where);
+  std::optional<std::string> chosen;
+  if (Directory) {
+    chosen = Directory(std::string(title), start);
+  } else {
+    const QString dir = QFileDialog::getExistingDirectory(
+        parent_, QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())),
+        QString::fromStdString(start));
+    if (!dir.isEmpty()) chosen = dir.toStdString();
+  }
+  if (chosen && !chosen->empty()) lastDir_ = *chosen;
+  return chosen;
 }
 
 void QtQuestionPort::Notify(Sound sound) {

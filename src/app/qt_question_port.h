@@ -58,6 +58,15 @@ class QtQuestionPort : public QuestionPort {
       Directory;
   // Runs before pending events are processed (the window brings its fields up to date).
   std::function<void()> BeforePump;
+  // The save directory of the session ("": none chosen).
+  std::function<std::string()> SaveDir;
+
+  // Where a chooser starts: the request's own directory, else the directory
+  // of its suggested name when that carries one, else the save directory,
+  // else the directory of the last file or directory chosen ("": the
+  // working directory). The scripting hooks see the request with it filled in.
+  [[nodiscard]] std::string StartDirectory(const FileRequest& request) const;
+  [[nodiscard]] const std::string& LastDirectory() const { return lastDir_; }
 
   // Every question asked, with its answer, in order.
   [[nodiscard]] const std::vector<std::pair<std::string, Button>>& Asked() const { return asked_; }
@@ -71,11 +80,14 @@ class QtQuestionPort : public QuestionPort {
   }
 
  private:
+  std::optional<FileAnswer> ChooseFileInDialog(const FileRequest& request);
+
   QWidget* parent_ = nullptr;
   QStatusBar* status_ = nullptr;
   std::vector<std::pair<std::string, Button>> asked_;
   std::vector<std::string> messages_;
   std::vector<Sound> sounds_;
+  std::string lastDir_;
 };
 
 }  // namespace tessmar::app

@@ -1207,7 +1207,7 @@ void Save(TMainForm& f) {
   }
 }
 
-bool LoadFile(TMainForm& f) {
+bool LoadFile(TMainForm& f, std::string* fileName) {
   SimContext& ctx = f.Ctx();
   QuestionPort& port = ctx.Port();
   FileRequest req;
@@ -1218,6 +1218,7 @@ bool LoadFile(TMainForm& f) {
   const auto answer = port.ChooseFile(req);
   if (!answer) return false;
   if (!ReadProfile(f, answer->fileName, false)) return false;
+  if (fileName) *fileName = answer->fileName;
   f.SaveOptions.DirLabel = !f.LastReadDir.empty() ? f.LastReadDir : DirectoryOf(answer->fileName);
   if (ctx.AutoAcceptR != 0 || ctx.AutoRejectR != 0) {
     if (port.Ask("Reset Err R-to-True, R-to-False?", {Button::Ok, Button::Cancel}) == Button::Ok) {

@@ -91,8 +91,9 @@ bool ReadProfile(TMainForm& f, const std::string& name, bool quiet);
 
 // The "&Save" button.
 void Save(TMainForm& f);
-// The "LoadFile" button; true when a profile was loaded.
-bool LoadFile(TMainForm& f);
+// The "LoadFile" button; true when a profile was loaded. `fileName`, when
+// given, receives the name of the file loaded.
+bool LoadFile(TMainForm& f, std::string* fileName = nullptr);
 
 // Name without its extension ("a/b.DAT" -> "a/b"); directory of a name with
 // its trailing separator ("a/b.DAT" -> "a/", "b.DAT" -> "").

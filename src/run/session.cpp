@@ -15,8 +15,8 @@
 #include "run/time_history.h"
 #include "run/visc_dialog.h"
 #include "setup/init_dialog.h"
-#include "setup/qext_dialog.h"
 #include "setup/layers_tab.h"
+#include "setup/qext_dialog.h"
 
 namespace tessmar {
 
@@ -245,6 +245,8 @@ bool TSession::LoadProfile(const std::string& path) {
 void TSession::SetCurrentTime(Real t) {
   Form.TotalTime = t;
   Form.TotalTimeModified = true;
+  // The twin field shows the same time in units of L/UnitScale.
+  if (const Real unit = Form.TimeUnit(); unit != 0) Form.TimeLV = t / unit;
   Form.TimeLVModified = false;
 }
 

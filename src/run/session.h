@@ -105,7 +105,8 @@ class TSession {
   // Load a saved profile as LoadFile does; false when the reader refused it
   // (its message went through the port).
   bool LoadProfile(const std::string& path);
-  // Continue from time t after a load (as an edit of the current-time field).
+  // Continue from time t after a load (as an edit of the current-time field;
+  // the twin field in units of L/UnitScale follows).
   void SetCurrentTime(Real t);
   // The Calculate action.
   void Calculate();

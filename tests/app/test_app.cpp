@@ -10,10 +10,12 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPrinter>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -25,6 +27,7 @@
 #include <sstream>
 
 #include "app/dialog_form.h"
+#include "app/graph_view.h"
 #include "app/layers_window.h"
 #include "app/main_window.h"
 #include "app/print.h"
@@ -212,6 +215,14 @@ TEST(MainWindow, BreakStopsTheRunAtTheNextPassAndNoSecondRunStarts) {
   EXPECT_LT(s.Ctx.Time, 0.05L);  // stopped inside the first interval
   EXPECT_LT(s.Form.EndTime, 0);  // marked as stopped
   EXPECT_NEAR(static_cast<double>(s.Form.dt1 + s.Ctx.Time), 0.05, 1e-12);  // the rest is next
+  // The fields show it, and the status bar says how the run goes on.
+  auto text = [&t](const char* field) {
+    return qobject_cast<QLineEdit*>(t.w.RunFields().Editor(field))->text().toStdString();
+  };
+  EXPECT_EQ(text("EndTime"), "-0.2");
+  EXPECT_EQ(text("dt1"), s.Form.At("dt1").Text());
+  EXPECT_TRUE(t.w.StatusNote().contains("Enter a new end time")) << t.w.StatusNote().toStdString();
+  EXPECT_TRUE(t.w.StatusNote().contains(QString::fromStdString(s.Form.At("TotalTime").Text())));
   EXPECT_EQ(t.w.CalculateButton()->text(), "&Calculate");
   EXPECT_EQ(std::count(t.w.Port().Sounds().begin(), t.w.Port().Sounds().end(), Sound::Exclamation),
             1);
@@ -286,6 +297,348 @@ TEST(MainWindow, RunFileSavedFromTheWindowReplaysToTheSameProfile) {
   EXPECT_FALSE(again.answers.WasAsked("Save(print) settings?"));
 }
 
+// The columns x, rho, v, P of a profile's rows.
+struct ProfileRows {
+  std::vector<double> x, rho, v, p;
+};
+ProfileRows ReadProfileRows(const fs::path& file) {
+  std::istringstream in(ReadAll(file));
+  ProfileRows r;
+  std::string line;
+  std::getline(in, line);  // the titles
+  while (std::getline(in, line)) {
+    std::istringstream row(line);
+    std::string no, x, rho, v, p;
+    if (!std::getline(row, no, '\t') || !std::getline(row, x, '\t') ||
+        !std::getline(row, rho, '\t') || !std::getline(row, v, '\t') || !std::getline(row, p, '\t'))
+      break;
+    r.x.push_back(std::stod(x));
+    r.rho.push_back(std::stod(rho));
+    r.v.push_back(std::stod(v));
+    r.p.push_back(std::stod(p));
+  }
+  return r;
+}
+
+// The mean difference of density, velocity and pressure between two
+// profiles of the same mesh, over the cells.
+double ProfileDistance(const ProfileRows& a, const ProfileRows& b) {
+  EXPECT_EQ(a.rho.size(), b.rho.size());
+  const std::size_t n = std::min(a.rho.size(), b.rho.size());
+  double sum = 0;
+  for (std::size_t i = 0; i < n; ++i)
+    sum += std::fabs(a.rho[i] - b.rho[i]) + std::fabs(a.v[i] - b.v[i]) + std::fabs(a.p[i] - b.p[i]);
+  return n ? sum / static_cast<double>(n) : 1e9;
+}
+
+TEST(MainWindow, LoadedProfileContinuesAtTheTimeOfItsName) {
+  // A run to 0.3 gives the profiles as they should be.
+  Tube ref(100);
+  ref.Build();
+  ref.w.Session().SetSaveDir(ref.Out("ref"));
+  fs::create_directories(ref.Out("ref"));
+  ref.SetRun("0.05", "0.3");
+  ref.w.CalculateClick();
+  ASSERT_EQ(DataFiles(ref.Out("ref")).size(), 6u);
+
+  // A run to 0.2, then its profile at 0.1 loaded and the run continued to 0.3.
+  Tube t(100);
+  t.Build();
+  TSession& s = t.w.Session();
+  const std::string gui = t.Out("gui");
+  fs::create_directories(gui);
+  s.SetSaveDir(gui);
+  t.SetRun("0.05", "0.2");
+  t.w.CalculateClick();
+  ASSERT_NEAR(static_cast<double>(s.Ctx.Time), 0.2, 1e-12);
+  std::string startDir;
+  t.w.Port().File = [&](const FileRequest& r) -> std::optional<FileAnswer> {
+    startDir = r.initialDir;
+    return FileAnswer{(fs::path(gui) / "0000p100.DAT").string(), 1};
+  };
+  t.w.LoadFileClick();
+  EXPECT_EQ(fs::path(startDir), fs::path(s.Form.SaveOptions.Dir))
+      << "the chooser starts in the save directory";
+  // The time fields show the time of the name and take an edit.
+  EXPECT_EQ(s.Form.TotalTime, 0.1L);
+  EXPECT_EQ(qobject_cast<QLineEdit*>(t.w.RunFields().Editor("TotalTime"))->text().toStdString(),
+            "0.1");
+  EXPECT_EQ(qobject_cast<QLineEdit*>(t.w.RunFields().Editor("TimeLV"))->text().toStdString(),
+            "0.1");
+  EXPECT_TRUE(t.w.StatusNote().contains("t = 0.1")) << t.w.StatusNote().toStdString();
+  t.w.RunFields().Enter("EndTime", "0.3");
+  t.w.CalculateClick();
+  EXPECT_NEAR(static_cast<double>(s.Ctx.Time), 0.3, 1e-12);
+
+  // Every profile of the continued run is named by its time and holds the
+  // state of that time: it matches the uninterrupted run's profile of the
+  // same name (up to the rounding of the loaded digits) and differs from the
+  // one an interval earlier.
+  const std::vector<std::string> names = {"0000p150", "0000p200", "0000p250", "0000p300"};
+  ASSERT_EQ(DataFiles(gui).size(), 6u);
+  for (std::size_t k = 0; k < names.size(); ++k) {
+    const fs::path mine = fs::path(gui) / (names[k] + ".DAT");
+    ASSERT_TRUE(fs::exists(mine)) << mine;
+    const auto rows = ReadProfileRows(mine);
+    const double same =
+        ProfileDistance(rows, ReadProfileRows(fs::path(ref.Out("ref")) / (names[k] + ".DAT")));
+    const std::string earlier = k == 0 ? "0000p100" : names[k - 1];
+    const double before =
+        ProfileDistance(rows, ReadProfileRows(fs::path(ref.Out("ref")) / (earlier + ".DAT")));
+    EXPECT_LT(same, 1e-3 * before) << names[k];
+  }
+}
+
+TEST(MainWindow, ProfileNameWithoutATimeKeepsTheTimeAndSaysSo) {
+  Tube t(40);
+  t.Build();
+  TSession& s = t.w.Session();
+  const std::string gui = t.Out("gui");
+  fs::create_directories(gui);
+  s.SetSaveDir(gui);
+  t.SetRun("0.05", "0.05");
+  t.w.CalculateClick();
+  fs::copy_file(fs::path(gui) / "0000p050.DAT", fs::path(gui) / "start.DAT");
+  fs::copy_file(fs::path(gui) / "0000p050.TXT", fs::path(gui) / "start.TXT");
+  t.w.Port().File = [&](const FileRequest&) -> std::optional<FileAnswer> {
+    return FileAnswer{(fs::path(gui) / "start.DAT").string(), 1};
+  };
+  t.w.LoadFileClick();
+  EXPECT_NEAR(static_cast<double>(s.Form.TotalTime), 0.05, 1e-12);
+  EXPECT_TRUE(t.w.StatusNote().contains("does not tell its time"))
+      << t.w.StatusNote().toStdString();
+}
+
+// What a window holds after a run file: every dialog's fields, the state's
+// table and the labels.
+struct WindowState {
+  std::map<std::string, FieldSnapshot> fields;
+  std::vector<std::vector<std::string>> table;
+  std::string eosLabel, saveLabel, title;
+};
+WindowState StateOf(MainWindow& w) {
+  WindowState st;
+  for (const RunTable& t : w.Session().Tables())
+    if (t.Model) st.fields[t.Key] = TakeSnapshot(*t.Model);
+  const TResultTable& d = w.Form().Data;
+  for (int r = 0; r < d.RowCount(); ++r) {
+    st.table.emplace_back();
+    for (int c = 0; c < d.ColCount(); ++c) st.table.back().push_back(d.Cell(c, r));
+  }
+  st.eosLabel = w.findChild<QLabel*>("StatEqLabel")->text().toStdString();
+  st.saveLabel = w.findChild<QLabel*>("SaveLabel")->text().toStdString();
+  st.title = w.windowTitle().toStdString();
+  return st;
+}
+
+void ExpectSameState(const WindowState& a, const WindowState& b) {
+  for (const auto& [key, fields] : a.fields) {
+    ASSERT_TRUE(b.fields.count(key)) << key;
+    const FieldSnapshot& other = b.fields.at(key);
+    ASSERT_EQ(fields.size(), other.size()) << key;
+    for (std::size_t i = 0; i < fields.size(); ++i)
+      EXPECT_TRUE(fields[i] == other[i]) << "[" << key << "] " << fields[i].first;
+  }
+  EXPECT_EQ(a.table, b.table);
+  EXPECT_EQ(a.eosLabel, b.eosLabel);
+  EXPECT_EQ(a.saveLabel, b.saveLabel);
+  EXPECT_EQ(a.title, b.title);
+}
+
+TEST(MainWindow, OpeningARunFileGivesTheStateOfAProgramStartedWithIt) {
+  const std::string tube = std::string(TESSMAR_EXAMPLES_DIR) + "/shock-tube.toml";
+  const std::string slab = std::string(TESSMAR_EXAMPLES_DIR) + "/al-slab-expansion.toml";
+  Answers answers;
+  answers.table["Results not saved! Save now?"] = Button::No;
+  MainWindow w;
+  answers.Install(w.Port());
+  std::map<std::string, Filler> fillers;
+  fillers["init"] = [](DialogForm& f) { Type(f, {{"Dimension", "3000"}, {"xShiftDiv", "1500"}}); };
+  fillers["save"] = [](DialogForm& f) { f.reject(); };
+  ScriptDialogs(w, fillers);
+  w.show();
+  ASSERT_TRUE(w.OpenRunFile(tube));
+  w.InitShiftClick();  // the tube with 3000 cells
+  ASSERT_EQ(w.Session().Ctx.State->CellCount(), 3000);
+  w.RunFields().Enter("EndTime", "0.001");
+  w.RunFields().Enter("dt1", "0.001");
+  w.CalculateClick();
+  ASSERT_TRUE(w.OpenRunFile(slab)) << (answers.messages.empty() ? "" : answers.messages.front());
+
+  Answers freshAnswers;
+  MainWindow fresh;
+  freshAnswers.Install(fresh.Port());
+  ScriptDialogs(fresh, fillers);
+  fresh.show();
+  ASSERT_TRUE(fresh.OpenRunFile(slab));
+  ASSERT_EQ(fresh.Session().Ctx.State->CellCount(), 200);
+  ExpectSameState(StateOf(w), StateOf(fresh));
+  EXPECT_EQ(w.Session().Ctx.Time, 0);
+  EXPECT_EQ(w.Session().Ctx.State->CellCount(), 200);
+  EXPECT_EQ(w.Session().Ctx.rho0, fresh.Session().Ctx.rho0);
+  EXPECT_TRUE(w.UsedTables() == fresh.UsedTables());
+  // The tube's answers are not the slab's: a run file saved now holds the same.
+  EXPECT_EQ(w.Port().Asked(), fresh.Port().Asked());
+}
+
+TEST(MainWindow, RunFileRefusedLeavesTheWindowAsItWas) {
+  Tube t(40);
+  t.Build();
+  const std::string bad = t.Out("bad.toml");
+  std::ofstream(bad) << "[init]\nNoSuchKey = 1\n";
+  const auto before = StateOf(t.w);
+  EXPECT_FALSE(t.w.OpenRunFile(bad));
+  ASSERT_FALSE(t.answers.messages.empty());
+  EXPECT_NE(t.answers.messages.back().find("NoSuchKey"), std::string::npos);
+  ExpectSameState(StateOf(t.w), before);
+  ASSERT_TRUE(t.w.Session().Ctx.State);
+  EXPECT_EQ(t.w.Session().Ctx.State->CellCount(), 40);
+}
+
+TEST(MainWindow, OpeningARunFileOffersToSaveResultsNotSaved) {
+  Tube t(40);
+  t.Build();
+  t.SetRun("0.05", "0.05");  // no save directory: the results are not saved
+  t.w.CalculateClick();
+  ASSERT_TRUE(t.w.Form().Unsaved);
+  t.answers.table["Results not saved! Save now?"] = Button::Cancel;
+  const std::string slab = std::string(TESSMAR_EXAMPLES_DIR) + "/al-slab-expansion.toml";
+  EXPECT_FALSE(t.w.OpenRunFile(slab));
+  EXPECT_TRUE(t.answers.WasAsked("Results not saved! Save now?"));
+  EXPECT_EQ(t.w.Session().Ctx.State->CellCount(), 40);  // Cancel: the tube stays
+  t.answers.table["Results not saved! Save now?"] = Button::No;
+  EXPECT_TRUE(t.w.OpenRunFile(slab));
+  EXPECT_EQ(t.w.Session().Ctx.State->CellCount(), 200);
+}
+
+TEST(MainWindow, FailedRunLeavesItsReasonInTheStatusBar) {
+  Tube t(40);
+  t.Build();
+  t.SetRun("0.05", "0.1");
+  const std::string why = "t = 0.0123, step 45, cell 17: the energy record refused (T < 0)";
+  // A stand-in for a run that fails: the driver leaves FailureText behind.
+  t.w.RunCalculation = [&why](TSession& s) {
+    s.Form.FailureText = why;
+    s.Form.EndTime = -s.Form.EndTime;
+  };
+  t.w.CalculateClick();
+  auto* note = t.w.statusBar()->findChild<QLabel*>("StatusNote");
+  ASSERT_NE(note, nullptr);
+  EXPECT_EQ(note->text().toStdString(), why);
+  // A temporary message (a graph's read-out) covers it only while it is shown.
+  t.w.statusBar()->showMessage("x = 0.5");
+  t.w.statusBar()->clearMessage();
+  EXPECT_EQ(t.w.StatusNote().toStdString(), why);
+  EXPECT_TRUE(note->isVisible());
+  // The next run that ends well clears it.
+  t.w.RunCalculation = [](TSession& s) {
+    s.Form.FailureText.clear();
+    s.Form.EndTime = 0.1L;
+  };
+  t.w.CalculateClick();
+  EXPECT_TRUE(t.w.StatusNote().isEmpty()) << t.w.StatusNote().toStdString();
+}
+
+TEST(MainWindow, DrawFromAndDrawToRedrawTheGraphs) {
+  Tube t(100);
+  t.Build();
+  t.SetRun("0.05", "0.05");
+  t.w.CalculateClick();
+  auto* from = t.w.findChild<QSpinBox*>("DrawFrom");
+  auto* to = t.w.findChild<QSpinBox*>("DrawTo");
+  ASSERT_NE(from, nullptr);
+  ASSERT_NE(to, nullptr);
+  const QImage whole = t.w.Graph(0)->Image();
+  ASSERT_FALSE(whole.isNull());
+  from->setValue(40);
+  EXPECT_EQ(t.w.Form().DrawFrom, 40);
+  const QImage right = t.w.Graph(0)->Image();
+  EXPECT_NE(right, whole);
+  to->setValue(70);
+  EXPECT_EQ(t.w.Form().DrawTo, 70);
+  EXPECT_NE(t.w.Graph(0)->Image(), right);
+  EXPECT_NE(t.w.Graph(3)->Image(), whole);
+  from->setValue(0);
+  to->setValue(100);
+  EXPECT_EQ(t.w.Graph(0)->Image(), whole);  // the whole target again, as drawn after the run
+}
+
+// The access key of a caption ('&x'), lower case; 0 when it has none.
+QChar AccessKey(const QString& caption) {
+  for (qsizetype i = 0; i + 1 < caption.size(); ++i) {
+    if (caption[i] != '&') continue;
+    if (caption[i + 1] == '&') {
+      ++i;
+      continue;
+    }
+    return caption[i + 1].toLower();
+  }
+  return QChar();
+}
+
+TEST(MainWindow, AccessKeysOfTheMainWindowAreUnique) {
+  MainWindow w;
+  w.show();
+  std::map<QChar, QStringList> keys;
+  for (QAction* a : w.menuBar()->actions())
+    if (QChar k = AccessKey(a->text()); !k.isNull()) keys[k] << a->text();
+  for (QAbstractButton* b : w.centralWidget()->findChildren<QAbstractButton*>())
+    if (QChar k = AccessKey(b->text()); !k.isNull() && b->isVisible()) keys[k] << b->text();
+  for (QLabel* l : w.centralWidget()->findChildren<QLabel*>())
+    if (QChar k = AccessKey(l->text()); !k.isNull() && l->buddy()) keys[k] << l->text();
+  for (const auto& [k, captions] : keys)
+    EXPECT_EQ(captions.size(), 1) << "Alt+" << QString(k).toStdString() << ": "
+                                  << captions.join(", ").toStdString();
+  QLabel* from = nullptr;
+  for (QLabel* l : w.centralWidget()->findChildren<QLabel*>())
+    if (l->buddy() && l->buddy()->objectName() == "DrawFrom") from = l;
+  ASSERT_NE(from, nullptr);
+  EXPECT_EQ(QString(from->text()).remove('&'), "Draw from");
+  EXPECT_EQ(AccessKey(from->text()), QChar('r'));
+}
+
+TEST(MainWindow, FileChoosersStartInTheSaveDirectoryOrTheLastOneUsed) {
+  QTemporaryDir dir;
+  Answers answers;
+  MainWindow w;
+  answers.Install(w.Port());
+  std::map<std::string, Filler> fillers;
+  fillers["save"] = [](DialogForm& f) { f.reject(); };
+  ScriptDialogs(w, fillers);
+  std::vector<FileRequest> requests;
+  std::string answer;
+  w.Port().File = [&](const FileRequest& r) -> std::optional<FileAnswer> {
+    requests.push_back(r);
+    return FileAnswer{answer, 1};
+  };
+  answer = std::string(TESSMAR_EXAMPLES_DIR) + "/shock-tube.toml";
+  w.OpenRunFileClick();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].title, "Open run file");
+  EXPECT_EQ(w.Session().Ctx.State->CellCount(), 1000);  // the file was opened
+  // No save directory yet: the run-file chooser starts where the last file was.
+  answer = dir.filePath("settings").toStdString();
+  w.SaveRunFileClick();
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(fs::path(requests[1].initialDir), fs::path(TESSMAR_EXAMPLES_DIR));
+  EXPECT_TRUE(fs::exists(dir.filePath("settings.toml").toStdString()));
+  // LoadFile starts in the last directory used, then in the save directory once there is one.
+  answer = dir.filePath("none.DAT").toStdString();
+  w.LoadFileClick();
+  ASSERT_EQ(requests.size(), 3u);
+  EXPECT_EQ(fs::path(requests[2].initialDir), fs::path(dir.path().toStdString()));
+  const std::string out = dir.filePath("out").toStdString();
+  fs::create_directories(out);
+  w.Session().SetSaveDir(out);
+  w.LoadFileClick();
+  ASSERT_EQ(requests.size(), 4u);
+  EXPECT_EQ(fs::path(requests[3].initialDir), fs::path(w.Form().SaveOptions.Dir));
+  // The run-file chooser keeps to the directory of the last run file.
+  w.OpenRunFileClick();
+  ASSERT_EQ(requests.size(), 5u);
+  EXPECT_EQ(fs::path(requests[4].initialDir), fs::path(dir.path().toStdString()));
+}
+
 TEST(MainWindow, TwoTemperatureFilmFromItsRunFileHeatsElectronsFirst) {
   // The example film opened in the window and calculated for its first two
   // picoseconds: the electrons take the pulse, the lattice follows, and every
@@ -313,7 +666,8 @@ TEST(MainWindow, TwoTemperatureFilmFromItsRunFileHeatsElectronsFirst) {
   ResultTableModel* m = w.TableModel();
   int ti = -1, te = -1;
   for (int c = 0; c < m->columnCount(); ++c) {
-    const std::string h = m->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString().toStdString();
+    const std::string h =
+        m->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString().toStdString();
     if (h.find("Ti(") != std::string::npos) ti = c;
     if (h.find("Te(") != std::string::npos) te = c;
   }
