@@ -23,6 +23,7 @@
 #include <QTimer>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <sstream>
 
@@ -537,6 +538,23 @@ TEST(MainWindow, FailedRunLeavesItsReasonInTheStatusBar) {
   };
   t.w.CalculateClick();
   EXPECT_TRUE(t.w.StatusNote().isEmpty()) << t.w.StatusNote().toStdString();
+}
+
+// A run that really fails: from t = 0.015 on the pressure is not a number.
+// The driver's reason (step, time, cell) reaches the status bar.
+TEST(MainWindow, ARealFailureNamesItsStepAndCellInTheStatusBar) {
+  Tube t(40);
+  t.Build();
+  t.SetRun("0.01", "0.05");
+  SimContext& c = t.w.Form().Ctx();
+  c.EosP.Install([&c](Real T, Real rho) {
+    return c.Time > 0.015L ? std::numeric_limits<Real>::quiet_NaN() : rho * T;
+  });
+  t.w.CalculateClick();
+  const std::string note = t.w.StatusNote().toStdString();
+  EXPECT_EQ(note, t.w.Form().FailureText);
+  EXPECT_NE(note.find("was refused at the smallest step length"), std::string::npos) << note;
+  EXPECT_NE(note.find("not a finite number in cell"), std::string::npos) << note;
 }
 
 TEST(MainWindow, DrawFromAndDrawToRedrawTheGraphs) {
