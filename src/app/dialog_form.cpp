@@ -15,6 +15,7 @@
 #include <climits>
 
 #include "app/print.h"
+#include "app/qt_question_port.h"
 #include "app/real_edit_widget.h"
 #include "base/question_port.h"
 
@@ -32,12 +33,38 @@ int IntBound(const std::optional<Real>& v, int fallback) {
   return static_cast<int>(*v);
 }
 
+// A caption that names nothing by itself ("+", "/", "") gives way to the
+// field's name.
+QString RefusalCaption(const Field& f) {
+  const QString caption = QString::fromStdString(StripAmpersands(f.Caption())).trimmed();
+  for (const QChar c : caption)
+    if (c.isLetter()) return caption;
+  return QString::fromStdString(f.Name());
+}
+
+// True when `field` is the value of one of the items of the choice `choice`:
+// its caption is the item's ("T0 =" after the boundary choice "T0 =", "T' = 0" ...).
+bool NamedByItem(const Field& choice, const Field& field) {
+  if (choice.Kind() != FieldKind::Choice) return false;
+  const QString caption = QString::fromStdString(StripAmpersands(field.Caption())).trimmed();
+  if (caption.isEmpty()) return false;
+  for (const std::string& item : choice.Items())
+    if (QString::fromStdString(StripAmpersands(item)).trimmed() == caption) return true;
+  return false;
+}
+
 std::map<const DialogModel*, DialogForm*>& OpenForms() {
   static std::map<const DialogModel*, DialogForm*> forms;
   return forms;
 }
 
 }  // namespace
+
+QString RefusalText(const QString& caption, const QString& reason) {
+  QString text = "Needs attention: " + caption;
+  if (!reason.isEmpty()) text += QString::fromUtf8(" \u2014 ") + reason;
+  return text;
+}
 
 FieldEditors::FieldEditors(DialogModel& model, QuestionPort* port, QWidget* owner)
     : QObject(owner), model_(model), port_(port), owner_(owner) {}
@@ -167,6 +194,7 @@ QWidget* FieldEditors::Create(Entry& e) {
   }
   e.editor->setObjectName(QString::fromStdString(name));
   e.editor->setToolTip(help);
+  e.editor->setStatusTip(help);  // in the status bar while the pointer is over it
   if (f.Kind() == FieldKind::Real || f.Kind() == FieldKind::Integer ||
       (f.Kind() == FieldKind::Text && !f.ReadOnly()) ||
       (f.Kind() == FieldKind::Choice && f.Items().size() > kMaxRadioItems)) {
@@ -385,11 +413,21 @@ void DialogForm::LayOutFields() {
   for (int c = 0; c < gridColumns_; ++c) grid_->setColumnStretch(c, 0);
 
   const int perColumn = std::max(1, options_.rowsPerColumn);
+  // The field placed after field i, or null.
+  auto next = [&](std::size_t i) -> const Field* {
+    for (std::size_t j = i + 1; j < gridFields_.size(); ++j)
+      if (!options_.packVisible || visible[j]) return gridFields_[j];
+    return nullptr;
+  };
   int row = 0, col = 0;
   for (std::size_t i = 0; i < gridFields_.size(); ++i) {
     if (options_.packVisible && !visible[i]) continue;
     const std::string& name = gridFields_[i]->Name();
-    if (row == perColumn) {
+    // A choice and the field one of its items names ("T0 =" of "0 Bound")
+    // share a column: the choice does not end one.
+    const bool keepWithNext =
+        row == perColumn - 1 && row > 0 && next(i) && NamedByItem(*gridFields_[i], *next(i));
+    if (row == perColumn || keepWithNext) {
       row = 0;
       col += 2;
     }
@@ -438,19 +476,26 @@ void DialogForm::PressOk() {
 }
 
 // A check refused OK and moved the focus: name the control in the dialog (no
-// message box, the focus is the answer), and focus it when it is a button.
+// message box, the focus is the answer) with the reason the check gave, or
+// else the field's range or help text, and focus it when it is a button.
+// The same line goes to the status bar.
 void DialogForm::ShowRefusal() {
   const std::string& name = model_.Focus();
   if (name.empty()) return;
   QString caption = QString::fromStdString(name);
-  if (const Field* f = model_.Find(name); f && !f->Caption().empty())
-    caption = QString::fromStdString(StripAmpersands(f->Caption()));
+  std::string reason = model_.FocusReason();
+  if (const Field* f = model_.Find(name)) {
+    caption = RefusalCaption(*f);
+    if (reason.empty()) reason = f->RangeText();
+    if (reason.empty()) reason = f->HelpText();
+  }
   if (auto it = controls_.find(name); it != controls_.end()) {
     caption = QString(it->second->text()).remove('&');
     it->second->setFocus(Qt::OtherFocusReason);
   }
-  hint_->setText(QString("Needs attention: %1").arg(caption));
+  hint_->setText(RefusalText(caption, QString::fromStdString(reason)));
   hint_->show();
+  if (auto* qt = dynamic_cast<QtQuestionPort*>(port_)) qt->ShowStatus(hint_->text(), 10000);
 }
 
 QAbstractButton* DialogForm::FindButton(const QString& caption) const {

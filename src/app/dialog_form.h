@@ -29,6 +29,10 @@ class QuestionPort;
 
 namespace tessmar::app {
 
+// The line shown after an OK that a check refused: "Needs attention: gamma"
+// and, when there is one, " — " and the reason ("must differ from 1").
+QString RefusalText(const QString& caption, const QString& reason);
+
 class FieldEditors : public QObject {
   Q_OBJECT
  public:

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QStatusBar>
@@ -194,7 +195,22 @@ MainWindow::MainWindow(QWidget* parent)
   BuildMenus();
   WireSession();
   SyncFromForm();
-  resize(1280, 820);
+  if (QScreen* sc = screen()) FitTo(sc->availableGeometry());
+}
+
+QSize MainWindow::DefaultSizeFor(const QRect& available) {
+  // Room for a window manager's borders and title bar, which the window's
+  // own size leaves out.
+  constexpr int kFrameWidth = 16, kFrameHeight = 48;
+  return {std::min(1280, available.width() - kFrameWidth),
+          std::min(820, available.height() - kFrameHeight)};
+}
+
+void MainWindow::FitTo(const QRect& available) {
+  const QSize s = DefaultSizeFor(available);
+  resize(s);
+  move(available.left() + (available.width() - s.width()) / 2,
+       available.top() + std::max(0, (available.height() - s.height()) / 2 - 8));
 }
 
 MainWindow::~MainWindow() {

@@ -54,6 +54,13 @@ class MainWindow : public QMainWindow {
   [[nodiscard]] bool Calculating() const { return calculating_; }
   [[nodiscard]] LayersWindow* Layers() const { return layers_; }
 
+  // The window's first size on a screen whose free area is `available`: the
+  // whole window with its title bar and borders inside it (a 1280x800 screen
+  // keeps the status bar and the table's scroll bar in view).
+  static QSize DefaultSizeFor(const QRect& available);
+  // Resize to DefaultSizeFor(available) and place the window in it.
+  void FitTo(const QRect& available);
+
   // How a dialog form is run: exec() unless a script answers it (tests).
   // Returns QDialog::Accepted or QDialog::Rejected.
   std::function<int(DialogForm&)> ExecDialog;

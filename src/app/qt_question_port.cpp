@@ -71,10 +71,10 @@ std::string WithDefaultExtension(const std::string& name, const std::string& ext
 
 QString SoundNote(Sound sound) {
   switch (sound) {
-    case Sound::Error: return "Sound: error";
-    case Sound::Question: return "Sound: question (end time reached)";
-    case Sound::Exclamation: return "Sound: exclamation (run finished)";
-    case Sound::Beep: return "Sound: beep";
+    case Sound::Question: return "End time reached";
+    case Sound::Exclamation: return "Run finished";
+    case Sound::Error:
+    case Sound::Beep: break;
   }
   return {};
 }
@@ -174,7 +174,13 @@ std::optional<std::string> QtQuestionPort::ChooseDirectory(std::string_view titl
 void QtQuestionPort::Notify(Sound sound) {
   sounds_.push_back(sound);
   QApplication::beep();
-  if (status_) status_->showMessage(SoundNote(sound), 5000);
+  const QString note = SoundNote(sound);
+  if (!note.isEmpty()) ShowStatus(note, 5000);
+}
+
+void QtQuestionPort::ShowStatus(const QString& text, int timeoutMs) {
+  lastStatus_ = text;
+  if (status_) status_->showMessage(text, timeoutMs);
 }
 
 void QtQuestionPort::PumpEvents() {

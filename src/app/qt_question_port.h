@@ -1,7 +1,8 @@
 #pragma once
 // The question port of the desktop program: message boxes with the standard
-// buttons the engine asks for, Qt's file and directory choosers, a beep with a
-// note in the status bar for the sounds, and event processing during a run.
+// buttons the engine asks for, Qt's file and directory choosers, a beep for
+// the sounds (with a note in the status bar where the sound tells something:
+// the end time reached, the run finished), and event processing during a run.
 //
 // Every modal interaction can be answered by a script instead (the hooks
 // below), so that the window can be driven without anyone at the screen. Each
@@ -28,7 +29,8 @@ QString QtFilter(const std::string& filter);
 int FilterIndexOf(const QString& qtFilter, const QString& selected);
 // `name` with `ext` appended (with a dot) when the file name has no extension.
 std::string WithDefaultExtension(const std::string& name, const std::string& ext);
-// Text of a sound for the status bar: "Sound: error" ...
+// What a sound tells, for the status bar; empty for the sounds that are just
+// a beep (a refused key, an error that a message or the status note explains).
 QString SoundNote(Sound sound);
 
 class QtQuestionPort : public QuestionPort {
@@ -37,6 +39,10 @@ class QtQuestionPort : public QuestionPort {
 
   void SetParent(QWidget* parent) { parent_ = parent; }
   void SetStatusBar(QStatusBar* bar) { status_ = bar; }
+  // A passing line in the status bar (a refused input, a refused OK); kept
+  // for tests as LastStatus.
+  void ShowStatus(const QString& text, int timeoutMs = 8000);
+  [[nodiscard]] const QString& LastStatus() const { return lastStatus_; }
 
   Button Ask(std::string_view text, ButtonSet buttons,
              MessageKind kind = MessageKind::Confirmation) override;
@@ -88,6 +94,7 @@ class QtQuestionPort : public QuestionPort {
   std::vector<std::string> messages_;
   std::vector<Sound> sounds_;
   std::string lastDir_;
+  QString lastStatus_;
 };
 
 }  // namespace tessmar::app

@@ -2,7 +2,10 @@
 // The numeric edit field: a line edit driven by the TRealEdit logic. Typed
 // keys pass the format's key filter (a refused key beeps through the port),
 // Enter accepts the text, Esc brings back the value last accepted, and the
-// text is always upper case.
+// text is always upper case. A refused key, or an edited text that cannot be
+// read (its value stays), is told in words: `name: "1.5A" is not a number`,
+// in the status bar of a desktop port and through notANumber. The field is
+// never narrower than its text: its size hints grow with the text shown.
 
 #include <QLineEdit>
 
@@ -27,14 +30,23 @@ class RealEditWidget : public QLineEdit {
   void enterPressed();
   // The field lost the focus after its text was edited.
   void edited();
+  // A text that is not a number was refused: `name: "text" is not a number`
+  // (name: the object name, left out when there is none).
+  void notANumber(const QString& message);
 
  protected:
+  [[nodiscard]] QSize sizeHint() const override;
+  [[nodiscard]] QSize minimumSizeHint() const override;
   void keyPressEvent(QKeyEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
 
  private:
   void ShowLogicText();
+  // The width that shows `t` whole, frame and margins included.
+  [[nodiscard]] int WidthFor(const QString& t) const;
+  void ReportNotANumber(const std::string& text);
+  QuestionPort* port_;
   TRealEdit edit_;
   bool syncing_ = false;
 };

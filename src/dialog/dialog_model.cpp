@@ -65,7 +65,7 @@ std::string Trim(std::string_view s) {
   const auto e = s.find_last_not_of(" \t\r\n");
   return std::string(s.substr(b, e - b + 1));
 }
-std::string RangeText(const std::optional<Real>& lo, const std::optional<Real>& hi) {
+std::string RangeWords(const std::optional<Real>& lo, const std::optional<Real>& hi) {
   std::ostringstream os;
   os.precision(18);
   if (lo && hi)
@@ -115,15 +115,14 @@ void Field::CheckIntegerRange(Real x) const {
   constexpr Real kHi = std::numeric_limits<int>::max();
   const Real lo = min_ ? std::max(*min_, kLo) : kLo;
   const Real hi = max_ ? std::min(*max_, kHi) : kHi;
-  if (x < lo || x > hi) throw FieldError(name_, "must be " + RangeText(lo, hi));
+  if (x < lo || x > hi) throw FieldError(name_, "must be " + RangeWords(lo, hi));
 }
 
 void Field::Set(const FieldValue& value) {
   if (readOnly_) throw FieldError(name_, "is a label that the dialog writes, not a value");
   FieldValue v = value;
   switch (kind_) {
-    case FieldKind::Button:
-      throw FieldError(name_, "is a button and takes no value");
+    case FieldKind::Button: throw FieldError(name_, "is a button and takes no value");
     case FieldKind::Real:
       if (auto* i = std::get_if<long long>(&v)) v = static_cast<Real>(*i);
       if (!std::holds_alternative<Real>(v)) throw FieldError(name_, "expects a real number");
@@ -154,7 +153,8 @@ void Field::Set(const FieldValue& value) {
         throw FieldError(name_, "expects an item index or caption");
       const long long idx = std::get<long long>(v);
       if (idx < -1 || idx >= static_cast<long long>(items_.size()))
-        throw FieldError(name_, "item index must be from 0 to " + std::to_string(items_.size() - 1));
+        throw FieldError(name_,
+                         "item index must be from 0 to " + std::to_string(items_.size() - 1));
       break;
     }
     case FieldKind::Text:
@@ -162,10 +162,10 @@ void Field::Set(const FieldValue& value) {
       break;
   }
   if (kind_ == FieldKind::Real || kind_ == FieldKind::Integer) {
-    const Real x = kind_ == FieldKind::Real ? std::get<Real>(v)
-                                            : static_cast<Real>(std::get<long long>(v));
+    const Real x =
+        kind_ == FieldKind::Real ? std::get<Real>(v) : static_cast<Real>(std::get<long long>(v));
     if ((min_ && x < *min_) || (max_ && x > *max_))
-      throw FieldError(name_, "must be " + RangeText(min_, max_));
+      throw FieldError(name_, "must be " + RangeWords(min_, max_));
   }
   put_(v);
   if (onExit_) onExit_();
@@ -215,10 +215,8 @@ void Field::SetText(std::string_view text) {
       }
       return Set(std::string(t));
     }
-    case FieldKind::Text:
-      return Set(std::string(text));
-    case FieldKind::Button:
-      throw FieldError(name_, "is a button and takes no value");
+    case FieldKind::Text: return Set(std::string(text));
+    case FieldKind::Button: throw FieldError(name_, "is a button and takes no value");
   }
 }
 
@@ -229,18 +227,14 @@ std::string Field::Text() const {
       const TNumStringFormat fallback;
       return (format_ ? *format_ : fallback).ToText(std::get<Real>(v));
     }
-    case FieldKind::Integer:
-      return std::to_string(std::get<long long>(v));
-    case FieldKind::Check:
-      return std::get<bool>(v) ? "true" : "false";
+    case FieldKind::Integer: return std::to_string(std::get<long long>(v));
+    case FieldKind::Check: return std::get<bool>(v) ? "true" : "false";
     case FieldKind::Choice: {
       const long long i = std::get<long long>(v);
       return i >= 0 && i < static_cast<long long>(items_.size()) ? StripAmpersands(items_[i]) : "";
     }
-    case FieldKind::Text:
-      return std::get<std::string>(v);
-    case FieldKind::Button:
-      return StripAmpersands(caption_);
+    case FieldKind::Text: return std::get<std::string>(v);
+    case FieldKind::Button: return StripAmpersands(caption_);
   }
   return {};
 }
@@ -251,6 +245,11 @@ void Field::Press() {
 
 void Field::Reset() {
   if (put_ && kind_ != FieldKind::Button) put_(default_);
+}
+
+std::string Field::RangeText() const {
+  if (!min_ && !max_) return {};
+  return "must be " + RangeWords(min_, max_);
 }
 
 std::optional<int> Field::ItemIndex(std::string_view caption) const {

@@ -94,6 +94,9 @@ class Field {
   void Reset();
   // Index of a choice item given by caption (ampersands ignored, case-insensitive).
   [[nodiscard]] std::optional<int> ItemIndex(std::string_view caption) const;
+  // The field's range in words ("must be from 0 to 3", "must be at least 1"),
+  // empty for a field without one.
+  [[nodiscard]] std::string RangeText() const;
 
  private:
   friend class DialogModel;
@@ -134,8 +137,10 @@ class DialogModel {
     focus_ = std::move(name);
     focusReason_.clear();
   }
-  // A check that moves the focus may say why the value there cannot stay
-  // (the batch runner reports it); empty when the field simply needs a value.
+  // A check that moves the focus may say why the value there cannot stay:
+  // the rule it breaks or the values it may take ("must differ from 1"). The
+  // batch runner reports it, the desktop program shows it beside the field's
+  // caption. Empty when the field simply needs a value.
   void SetFocus(std::string name, std::string reason) {
     focus_ = std::move(name);
     focusReason_ = std::move(reason);

@@ -43,6 +43,10 @@ void TRealEdit::FormatObjectChanged() {
 Real TRealEdit::Value() {
   if (!modified_) return value_;
   Real v = value_;
+  if (onNotANumber_) {
+    Real probe = value_;
+    if (!Format().TryParse(text_, probe)) onNotANumber_(text_);
+  }
   std::string newText;
   try {
     Format().TextToValue(text_, v, newText, valueFormat_);
@@ -93,16 +97,42 @@ bool TRealEdit::KeyPress(char& key, int caret) {
     return false;
   }
   if (static_cast<unsigned char>(key) < 32) return true;  // backspace and other editing keys
+  const char typed = key;
   if (Format().CheckKey(key, text_, caret)) {
     key = 0;
-    if (port_) port_->Notify(Sound::Beep);
+    RefuseKey(typed, text_, caret);
     return false;
   }
   key = static_cast<char>(std::toupper(static_cast<unsigned char>(key)));
   return true;
 }
 
-bool TRealEdit::TypeKey(char key, int caret) {
+void TRealEdit::RefuseKey(char key, const std::string& text, int caret) {
+  if (port_) port_->Notify(Sound::Beep);
+  if (!onNotANumber_) return;
+  std::string t = text;
+  t.insert(static_cast<std::size_t>(std::clamp(caret, 0, static_cast<int>(t.size()))), 1, key);
+  onNotANumber_(t);
+}
+
+bool TRealEdit::TypeKey(char key, int caret, int selected) {
+  if (selected > 0 && static_cast<unsigned char>(key) >= 32) {
+    // The key replaces the selection: checked against the text without it.
+    const int size = static_cast<int>(text_.size());
+    const int from = std::clamp(caret, 0, size);
+    const int to = std::clamp(caret + selected, from, size);
+    std::string rest = text_;
+    rest.erase(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from));
+    const char typed = key;
+    if (Format().CheckKey(key, rest, from)) {
+      RefuseKey(typed, rest, from);
+      return false;
+    }
+    key = static_cast<char>(std::toupper(static_cast<unsigned char>(key)));
+    rest.insert(static_cast<std::size_t>(from), 1, key);
+    EditText(rest);
+    return true;
+  }
   if (!KeyPress(key, caret)) return false;
   if (static_cast<unsigned char>(key) < 32) return true;
   std::string t = text_;
@@ -116,6 +146,7 @@ void TRealEdit::PressEnter() {
   if (modified_) {
     Real v = value_;
     if (!Format().TryParse(text_, v)) {
+      if (onNotANumber_) onNotANumber_(text_);
       Show(value_);  // the previous value comes back
       return;
     }

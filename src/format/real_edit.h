@@ -22,6 +22,9 @@ class TRealEdit : public TFormatHolder {
  public:
   using Notification = std::function<void(TRealEdit&)>;
   using ErrorNotification = std::function<void(TRealEdit&, const ConvertError&)>;
+  // Receives a text that is not a number: the text a refused key would have
+  // made, or an edited text that could not be read (its value stays).
+  using RefusalNotification = std::function<void(const std::string& text)>;
 
   // `port` receives the beep of a rejected key; may be null (silent).
   explicit TRealEdit(QuestionPort* port = nullptr);
@@ -51,6 +54,7 @@ class TRealEdit : public TFormatHolder {
   // Assigning a handler sets the format's flag and clears RaiseConvertError.
   void SetOnConvertError(ErrorNotification handler);
   void SetOnEnterPress(Notification handler) { onEnterPress_ = std::move(handler); }
+  void SetOnNotANumber(RefusalNotification handler) { onNotANumber_ = std::move(handler); }
   // Moves the focus to the control that follows on Enter.
   void SetNextOnEnter(std::function<void()> focusNext) { nextOnEnter_ = std::move(focusNext); }
   void SetQuestionPort(QuestionPort* port) { port_ = port; }
@@ -68,8 +72,11 @@ class TRealEdit : public TFormatHolder {
   // rewrite them. A rejected key beeps. Returns false (and sets key to 0) when
   // the key must be dropped.
   bool KeyPress(char& key, int caret);
-  // KeyPress, then insert an accepted printable key at `caret` (as a field does).
-  bool TypeKey(char key, int caret);
+  // KeyPress, then insert an accepted printable key at `caret` (as a field
+  // does). With `selected` characters selected from `caret` on, the key
+  // replaces them, and is checked against the text without them; a refused
+  // key leaves the selected text where it is.
+  bool TypeKey(char key, int caret, int selected = 0);
   void PressEnter();
   void PressEscape();
   // Focus enters the field (DoEnter).
@@ -80,6 +87,8 @@ class TRealEdit : public TFormatHolder {
 
  private:
   void Show(Real v);
+  // The printable key refused by the filter at `caret` of `text`.
+  void RefuseKey(char key, const std::string& text, int caret);
 
   QuestionPort* port_ = nullptr;
   Real value_ = 0;
@@ -90,6 +99,7 @@ class TRealEdit : public TFormatHolder {
   bool raiseConvertError_ = false;
   ErrorNotification onConvertError_;
   Notification onEnterPress_;
+  RefusalNotification onNotANumber_;
   std::function<void()> nextOnEnter_;
 };
 

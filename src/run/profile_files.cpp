@@ -1137,6 +1137,17 @@ bool ChooseSaveOptions(TMainForm& f, const std::string& suggestion) {
   return f.SaveOptions.ChooseSaveOptions(suggestion);
 }
 
+std::string SameCaseAsRunFiles(std::string name) {
+  // A file chooser writes its filter's "*.dat" over the ".DAT" proposed; the
+  // profiles a run saves by itself end in ".DAT", so one saved through the
+  // chooser (a Break, the last interval, Save) ends so too.
+  const std::size_t n = name.size();
+  if (n > 4 && name.compare(n - 4, 4, ".DAT") != 0 && Upper(name.substr(n - 4)) == ".DAT" &&
+      name[n - 5] != '/')
+    name.replace(n - 4, 4, ".DAT");
+  return name;
+}
+
 bool WriteProfile(TMainForm& f, const std::string& nameIn, bool ask) {
   SimContext& ctx = f.Ctx();
   QuestionPort& port = ctx.Port();
@@ -1150,7 +1161,7 @@ bool WriteProfile(TMainForm& f, const std::string& nameIn, bool ask) {
     req.overwritePrompt = true;
     const auto answer = port.ChooseFile(req);
     if (!answer) return false;
-    name = answer->fileName;
+    name = SameCaseAsRunFiles(answer->fileName);
     const std::string chosenDir = WithDirSeparator(DirectoryOf(name));
     TSaveFileOptions& so = f.SaveOptions;
     if (!so.Dir.empty() && so.Dir != chosenDir) {

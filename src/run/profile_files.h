@@ -80,9 +80,14 @@ bool WriteFilesAtomic(QuestionPort& port,
 // The save options' dialog with a suggested directory (may be empty); true on OK.
 bool ChooseSaveOptions(TMainForm& f, const std::string& suggestion);
 
+// A profile name ending in ".dat" in any letter case, ending in ".DAT" as the
+// profiles of a run do; other names as they are.
+std::string SameCaseAsRunFiles(std::string name);
+
 // WriteProfile(name, ask): the data file, its side file and "Tneg.dat" (when
 // the context holds a tension record). With ask the save dialog is shown
-// first (Cancel: false). False also when a file could not be written.
+// first (Cancel: false); a chosen name ending in ".dat" is written as ".DAT"
+// (SameCaseAsRunFiles). False also when a file could not be written.
 bool WriteProfile(TMainForm& f, const std::string& name, bool ask);
 
 // ReadProfile(name, quiet): see the contract above. False when the file was

@@ -327,12 +327,12 @@ bool TInitional::Check() {
     SetFocus(control, std::move(reason));
     return false;
   };
-  if (!(Len > 0)) return fail("Len");
+  if (!(Len > 0)) return fail("Len", "the length of the target must be greater than 0");
   if (x1Edit == 0) {
     x1Edit = 1;
-    return fail("x1Edit");
+    return fail("x1Edit", "the length unit cannot be 0 (set to 1)");
   }
-  if (Dimension <= 0) return fail("Dimension");
+  if (Dimension <= 0) return fail("Dimension", "the target needs at least one cell");
   // An added layer grows the target by its cells.
   if (Dimension > kMaxCells)
     return fail(AddLayerMode ? "xShiftDiv" : "Dimension",
@@ -352,37 +352,48 @@ bool TInitional::Check() {
       return fail("ThermParam");
     }
   }
-  if (ctx_.EosP.Empty() || ctx_.EosE.Empty()) return fail("StatEqButton");
-  if (!(Rho0 > 0)) return fail("Rho0");
+  if (ctx_.EosP.Empty() || ctx_.EosE.Empty())
+    return fail("StatEqButton", "no equation of state chosen yet");
+  if (!(Rho0 > 0)) return fail("Rho0", "the density must be greater than 0");
   if (NewInit) {
-    if (RadioGroup1 == kEnerg) return fail("RadioGroup1");
-    if (!(Tini > 0)) return fail(RadioGroup1 == kPress ? "Pini" : "Tini");
+    if (RadioGroup1 == kEnerg)
+      return fail("RadioGroup1",
+                  "\"Energ\" belongs to a profile read from a file: choose Press or Temp");
+    if (!(Tini > 0))
+      return fail(RadioGroup1 == kPress ? "Pini" : "Tini",
+                  "the temperature of the flat part must be greater than 0 K");
     const Real end = AddLayerMode ? x0Shift : Len;
     if (xf < end) {
-      if (!(Tgr > 0)) return fail(RadioGroup1 == kPress ? "Pgr" : "Tgr");
-      if (GrouthFunc < 0) return fail("GrouthFunc");
-      if (Dist == 0) return fail("Dist");
+      if (!(Tgr > 0))
+        return fail(RadioGroup1 == kPress ? "Pgr" : "Tgr",
+                    "the temperature reached at the end must be greater than 0 K");
+      if (GrouthFunc < 0)
+        return fail("GrouthFunc", "the profile grows between xf and the end: choose its shape");
+      if (Dist == 0) return fail("Dist", "the length scale d of the growth cannot be 0");
     }
-    if (InitProfile < 0) return fail("InitProfile");
+    if (InitProfile < 0)
+      return fail("InitProfile", "choose one temperature (1T) or how ions and electrons share it");
   }
   // The elastic solver needs a mobile two-temperature state.
   if (ctx_.State && ctx_.State->Class() == SolverClass::Hydro2Telast && !CheckElast)
-    return fail("CheckElast");
+    return fail("CheckElast", "the present state is elastic-plastic: tick Elast");
   if (CheckElast) {
     if (InitProfile == k1T && MoveType < kNoMove) {
       InitProfile = kTiTeT0;
-      return fail("InitProfile");
+      return fail("InitProfile",
+                  "the elastic solver needs two temperatures (set to Ti, (Te = T0))");
     }
     if (MoveType == kNoMove) {
       MoveType = kV0Zero;
-      return fail("MoveType");
+      return fail("MoveType", "the elastic solver needs a moving mesh (set to v0 = 0)");
     }
   }
   // A layer needs cells and a density; its material is the one in the slots.
   if (AddLayerMode) {
-    if (xShiftDiv <= 0) return fail("xShiftDiv");
-    if (!(rho0l > 0)) return fail("rho0l");
-    if (!ctx_.State || RightDiv != ctx_.State->CellCount()) return fail("RightDiv");
+    if (xShiftDiv <= 0) return fail("xShiftDiv", "the layer needs at least one cell");
+    if (!(rho0l > 0)) return fail("rho0l", "the density of the layer must be greater than 0");
+    if (!ctx_.State || RightDiv != ctx_.State->CellCount())
+      return fail("RightDiv", "a layer goes onto a built target: its cells must be those present");
   }
   // The second material lies inside the target: the main material keeps at
   // least one cell (the nodes and masses of the two are placed from the
@@ -392,9 +403,12 @@ bool TInitional::Check() {
                                  " cells; it must be fewer than the " + std::to_string(Dimension) +
                                  " cells of the target (Dimension)");
   if (!AddLayerMode && xShiftDiv != 0 && (rho0l == 0 || ctx_.EosEl.Empty())) {
-    if (!ctx_.EosEl.Empty()) return fail("rho0l");
+    const char* noDensity = "the second material needs its density";
+    if (!ctx_.EosEl.Empty()) return fail("rho0l", noDensity);
     SetP0l();
-    if (ctx_.EosEl.Empty() || rho0l == 0) return fail(rho0l == 0 ? "rho0l" : "T0l");
+    if (ctx_.EosEl.Empty() || rho0l == 0)
+      return rho0l == 0 ? fail("rho0l", noDensity)
+                        : fail("T0l", "the second material has no equation of state (EOS glass)");
   }
   return true;
 }

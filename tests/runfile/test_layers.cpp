@@ -322,10 +322,11 @@ TEST(RunFileLayers, RefusalsNameTheElement) {
   };
   const std::vector<Case> cases = {
       {"[[layer]]\nrho0l = 5.4\nT0l = 300\n",
-       "[layer 2]: refused: the layer was not built: the field xShiftDiv needs a value"},
+       "[layer 2]: refused: the layer was not built: the field xShiftDiv: the layer needs at least "
+       "one cell"},
       {"[[layer]]\nthermal.Page = \"Constant\"\nthermal.rho0Edit = 0\nxShiftDiv = 4\n",
        "[layer 2] thermal: refused: the electron thermal parameters were not accepted: the "
-       "field rho0Edit needs a value"},
+       "field rho0Edit: cannot be 0"},
       {"[[layer]]\nlayers.EOSnum = 4\nxShiftDiv = 4\n",
        "[layer 2] layers.EOSnum: must be from 1 to 3"},
   };

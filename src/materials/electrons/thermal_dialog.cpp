@@ -142,9 +142,12 @@ void TThermParamDialog::UpdateControls() {
   auto show = [this](const char* name, bool on) { At(name).SetVisible(on); };
   for (const char* name : {"rho0Edit", "ceEdit", "Gr1Edit", "kEdit", "aEdit", "OkBitBtn2"})
     show(name, p == el_page::kConstant);
+  // NoConduct ends every page, the constant one too (a run file's CloseBy
+  // does so there): its page's OK, then "No all thermodinamic?".
+  show("NoCondBtn", true);
   show("Gr2Edit", p == el_page::kConstant && Gr1Edit != 0);
   for (const char* name : {"NatEdit", "rhoEdit", "mEdit", "ZEdit", "TFEdit", "alEdit", "k_iEdit",
-                           "kirEdit", "CalcRefrCheck", "OkBtn", "NoCondBtn", "NoBtn"})
+                           "kirEdit", "CalcRefrCheck", "OkBtn", "NoBtn"})
     show(name, p >= el_page::kSimpleMetall);
   for (const char* name : {"EF0eVEdit", "Materials"}) show(name, p > el_page::kSimpleMetall);
   for (const char* name : {"Rho_mdEdit", "nu0Edit", "nuTEdit", "nuAEdit", "nuBEdit", "nuCEdit",
@@ -293,15 +296,15 @@ ThermDialogResult TThermParamDialog::Refuse(const char* field) {
   return ThermDialogResult::kKeepOpen;
 }
 
-bool TThermParamDialog::Reject(const char* field) {
-  SetFocus(field);
+bool TThermParamDialog::Reject(const char* field, std::string reason) {
+  SetFocus(field, std::move(reason));
   return false;
 }
 
 bool TThermParamDialog::CheckDensityFields() {
-  if (!(NatEdit > 0)) return Reject("NatEdit");
-  if (!(rhoEdit > 0)) return Reject("rhoEdit");
-  if (!(mEdit > 0)) return Reject("mEdit");
+  if (!(NatEdit > 0)) return Reject("NatEdit", "must be greater than 0");
+  if (!(rhoEdit > 0)) return Reject("rhoEdit", "must be greater than 0");
+  if (!(mEdit > 0)) return Reject("mEdit", "must be greater than 0");
   return true;
 }
 
@@ -309,7 +312,7 @@ bool TThermParamDialog::BaseAccept(bool fromButton) {
   if (!CheckDensityFields()) return false;
   DensityRelations(DensityField::kNone);
   if (z_ <= 0) {
-    if (At("ZEdit").Visible()) return Reject("ZEdit");
+    if (At("ZEdit").Visible()) return Reject("ZEdit", "must be greater than 0");
     // A hidden Z field cannot be corrected: one free electron per atom.
     z_ = 1;
     gas_ = FreeElectronGas::Of(z_, mAt_);
@@ -335,7 +338,7 @@ bool TThermParamDialog::BaseAccept(bool fromButton) {
 }
 
 bool TThermParamDialog::AcceptConstant() {
-  if (rho0Edit == 0) return Reject("rho0Edit");
+  if (rho0Edit == 0) return Reject("rho0Edit", "cannot be 0");
   ctx_.ElRho0 = rho0Edit;
   ctx_.ElKappaConst = kEdit;
   ctx_.ElAlphaRho = aEdit / rho0Edit;
@@ -347,9 +350,9 @@ bool TThermParamDialog::AcceptConstant() {
 
 bool TThermParamDialog::AcceptSimpleMetall(Origin origin) {
   if (!CheckDensityFields()) return false;
-  if (!(ZEdit > 0)) return Reject("ZEdit");
+  if (!(ZEdit > 0)) return Reject("ZEdit", "must be greater than 0");
   // kz/(1 - kz) weighs the plasma limit of the electron-electron frequency.
-  if (!(kzEdit >= 0 && kzEdit < 1)) return Reject("kzEdit");
+  if (!(kzEdit >= 0 && kzEdit < 1)) return Reject("kzEdit", "must be at least 0 and below 1");
 
   DensityRelations(DensityField::kNone);
   ctx_.ElRho0 = rhoEdit;

@@ -232,7 +232,8 @@ class TThermParamDialog : public DialogModel {
 
   ThermDialogResult Accept(int page, Origin origin);
   ThermDialogResult Refuse(const char* field);
-  bool Reject(const char* field);  // focus on the field, false
+  // Focus on the field, with the rule its value breaks; false.
+  bool Reject(const char* field, std::string reason = {});
   // Conduction question and "Save(print) settings?" after the slots are installed.
   ThermDialogResult FinishAccept(Origin origin);
   bool AcceptConstant();

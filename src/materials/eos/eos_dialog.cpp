@@ -24,6 +24,12 @@ bool UsesGasParameters(int type) {
          type == eq_type::kCombLS || type == eq_type::kIdealGasOf;
 }
 
+// The reasons a check gives with the focus.
+constexpr const char* kPositive = "must be greater than 0";
+constexpr const char* kNotOne = "must differ from 1";
+constexpr const char* kNonZero = "cannot be 0";
+constexpr const char* kChooseTable = "choose the table files";
+
 constexpr const char* kIdealGasOfMetalText[3] = {"Ideal gas of Al", "Ideal gas of Cu",
                                                  "Idela gas of Au"};
 
@@ -138,8 +144,8 @@ void TEosDialog::SpallBtnClick() {
   ctx_.SpallOn = ok;
 }
 
-EosDialogResult TEosDialog::Refuse(const char* control) {
-  SetFocus(control);
+EosDialogResult TEosDialog::Refuse(const char* control, std::string reason) {
+  SetFocus(control, std::move(reason));
   return EosDialogResult::kKeepOpen;
 }
 
@@ -149,15 +155,15 @@ std::string TEosDialog::Trimmed(const char* field) {
 
 bool TEosDialog::CheckType(int type, std::pair<std::string, std::string>& desc, int& material,
                            IdealGasParams& gas, EosParams& params) {
-  auto refuse = [this](const char* control) {
-    Refuse(control);
+  auto refuse = [this](const char* control, std::string reason = {}) {
+    Refuse(control, std::move(reason));
     return false;
   };
   switch (type) {
     case eq_type::kIdealGas:
-      if (!(gamma > 1)) return refuse("gamma");
+      if (!(gamma > 1)) return refuse("gamma", "must be greater than 1");
       // CvConst would be infinite, or a negative heat capacity
-      if (!(AtomMass > 0)) return refuse("AtomMass");
+      if (!(AtomMass > 0)) return refuse("AtomMass", kPositive);
       desc.first = "I, gamma = " + At("gamma").Text();
       SetReducedIdealGas(gas, gamma, AtomMass);
       return true;
@@ -165,50 +171,51 @@ bool TEosDialog::CheckType(int type, std::pair<std::string, std::string>& desc, 
       if (!At("TabFiles").Visible()) {
         At("TabFiles").SetVisible(true);
         At("TabFiles").SetEnabled(true);
-        return refuse("TabFiles");
+        return refuse("TabFiles", kChooseTable);
       }
-      if (TabLabel.empty()) return refuse("TabFiles");
+      if (TabLabel.empty()) return refuse("TabFiles", kChooseTable);
       desc.first = "Table: " + TabLabel;
       return true;
     case eq_type::kScaledTab:
-      if (TabLabel.empty()) return refuse("TabFiles");
-      if (TScall == 0) return refuse("TScall");
+      if (TabLabel.empty()) return refuse("TabFiles", kChooseTable);
+      if (TScall == 0) return refuse("TScall", "the temperature scale " + std::string(kNonZero));
       desc.first =
           "Table: " + TabLabel + " (rho, T*" + Trimmed("TScall") + "+" + Trimmed("TSchift") + "K)";
       return true;
     case eq_type::kLJRee:
-      if (!(AtomMass > 0)) return refuse("AtomMass");
-      if (gamma == 1) return refuse("gamma");  // Cv0 would be infinite
+      if (!(AtomMass > 0)) return refuse("AtomMass", kPositive);
+      if (gamma == 1) return refuse("gamma", kNotOne);  // Cv0 would be infinite
       desc.first = "LJ, Mat = " + At("AtomMass").Text();
       SetLJRee(params.LJRee, gamma, AtomMass);
       return true;
     case eq_type::kSolid:
-      if (!(AtomMass > 0)) return refuse("AtomMass");
-      if (gamma == 1) return refuse("gamma");  // CvS would be infinite
+      if (!(AtomMass > 0)) return refuse("AtomMass", kPositive);
+      if (gamma == 1) return refuse("gamma", kNotOne);  // CvS would be infinite
       desc.first = "Sol, Mat = " + At("AtomMass").Text();
       SetSolid(params.Solid, gamma, AtomMass);
       return true;
     case eq_type::kCombLS:
-      if (!(AtomMass > 0)) return refuse("AtomMass");
-      if (gamma == 1) return refuse("gamma");  // Cv0 of the fluid would be infinite
+      if (!(AtomMass > 0)) return refuse("AtomMass", kPositive);
+      if (gamma == 1) return refuse("gamma", kNotOne);  // Cv0 of the fluid would be infinite
       // The switch divides by DT; a negative width would put the solid above
       // the melting line that the melted test uses.
-      if (!(DisT > 0)) return refuse("DisT");
+      if (!(DisT > 0)) return refuse("DisT", kPositive);
       desc.first = "LJ-Sol+Lq, Mat = " + At("AtomMass").Text() + ", Tsl = " + At("T_0").Text() +
                    " + " + At("T_rho").Text() + "n, DT = " + At("DisT").Text();
       SetCombLS(params.CombLS, gamma, AtomMass, T_0, T_rho, DisT);
       return true;
     case eq_type::kMetal:
       // The metal-parameter dialog writes the description when it returns OK.
-      if (desc.first.rfind("Metal - ", 0) != 0) return refuse("MetalParam");
+      if (desc.first.rfind("Metal - ", 0) != 0)
+        return refuse("MetalParam", "open Metal parameters and accept them with OK");
       return true;
     case eq_type::kTCond: return true;
     case eq_type::kIdealGasOf: {
       // A chosen metal fixes the molar mass; otherwise "M atom" is the molar mass.
       const bool metal = Metal >= 0 && Metal < 3;
       const Real molarMass = metal ? kIdealGasMetalMass[Metal] : AtomMass;
-      if (!(molarMass > 0)) return refuse("AtomMass");  // a mass is positive
-      if (gamma == 1) return refuse("gamma");  // CvGasM would be infinite
+      if (!(molarMass > 0)) return refuse("AtomMass", kPositive);  // a mass is positive
+      if (gamma == 1) return refuse("gamma", kNotOne);             // CvGasM would be infinite
       material = metal ? Metal : -1;
       desc.first =
           metal ? kIdealGasOfMetalText[Metal] : "Ideal gas of AtMass = " + At("AtomMass").Text();
@@ -239,13 +246,13 @@ void TEosDialog::InstallKappa() {
 
 EosDialogResult TEosDialog::AcceptEOS() {
   const int type = EqType;
-  if (type < 0 || type >= eq_type::kCount) return Refuse("EqType");
+  if (type < 0 || type >= eq_type::kCount) return Refuse("EqType", "choose a type");
   if (SpallBtn && !left_ && !OpenSpallDialog) {
     // Without the fracture model a material marked for spallation would run
     // as if it could not break; say so instead.
     ctx_.Port().Inform(kSpallNotAvailable, MessageKind::Warning);
     SpallBtn = false;
-    return Refuse("SpallBtn");
+    return Refuse("SpallBtn", kSpallNotAvailable);
   }
 
   std::pair<std::string, std::string> desc = Description;
@@ -269,7 +276,7 @@ EosDialogResult TEosDialog::AcceptEOS() {
     ctx_.IdealGas = previousGas;
     EosParamsOf(ctx_) = previous;
     ctx_.Port().Inform(e.what(), MessageKind::Warning);
-    return Refuse("EqType");
+    return Refuse("EqType", e.what());
   }
   // The accepted type is recorded only now, so that a refused OK never leaves
   // EOSType naming a model that is not installed.

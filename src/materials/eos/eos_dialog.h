@@ -182,7 +182,8 @@ class TEosDialog : public DialogModel {
   void UpdateControls();
 
  private:
-  EosDialogResult Refuse(const char* control);
+  // Focus on the control, with the rule its value breaks; KeepOpen.
+  EosDialogResult Refuse(const char* control, std::string reason = {});
   // The type's check and description; the parameters read into gas and params.
   // False (with the focus set) when refused.
   bool CheckType(int type, std::pair<std::string, std::string>& desc, int& material,

@@ -275,26 +275,30 @@ std::string TEosDialog::WaterFormula() {
 
 bool TEosDialog::CheckFrame(int type, std::pair<std::string, std::string>& desc, int& material,
                             EosParams& params) {
-  auto refuse = [this](const char* control) {
-    Refuse(control);
+  auto refuse = [this](const char* control, std::string reason) {
+    Refuse(control, std::move(reason));
     return false;
   };
+  const std::string kNonZero = "cannot be 0";
+  const std::string kPositive = "must be greater than 0";
   switch (type) {
     case eq_type::kMieGrun: {
       const MieGrunFrame& f = MieGrun;
       if (f.Metall < 0 || f.Metall >= static_cast<int>(kMieGrunPresets.size()))
-        return refuse("Metall");
+        return refuse("Metall", "choose a metal");
       // Parameters that make every evaluation divide by zero or take the
       // logarithm of a non-positive compression.
-      if (f.MatEdit == 0) return refuse("MatEdit");
-      if (!(f.Rho0Edit > 0)) return refuse("Rho0Edit");
-      if (f.aEdit == 0) return refuse("aEdit");
-      if (f.bEdit == 0 || (!f.GrPanel && f.bEdit == -1)) return refuse("bEdit");
-      if (f.GrPanel && f.GrEdit == 0) return refuse("GrEdit");  // T(P) divides by Gr
+      if (f.MatEdit == 0) return refuse("MatEdit", kNonZero);
+      if (!(f.Rho0Edit > 0)) return refuse("Rho0Edit", kPositive);
+      if (f.aEdit == 0) return refuse("aEdit", kNonZero);
+      if (f.bEdit == 0 || (!f.GrPanel && f.bEdit == -1))
+        return refuse("bEdit", f.GrPanel ? kNonZero : "cannot be 0 or -1");
+      if (f.GrPanel && f.GrEdit == 0) return refuse("GrEdit", kNonZero);  // T(P) divides by Gr
       if (f.EtPanel) {
-        if (f.a0tEdit == 0) return refuse("a0tEdit");  // E would not depend on T
+        if (f.a0tEdit == 0) return refuse("a0tEdit", kNonZero);  // E would not depend on T
         // t divides by ec(x) + en, which is ec(1) + en at rho0.
-        if (!(f.A0Edit * (1 / f.aEdit - 1 / f.bEdit) + f.enEdit > 0)) return refuse("enEdit");
+        if (!(f.A0Edit * (1 / f.aEdit - 1 / f.bEdit) + f.enEdit > 0))
+          return refuse("enEdit", "A0*(1/a - 1/b) + en must be greater than 0");
       }
       MieGrunParams& p = params.MieGrun;
       p.Mat = f.MatEdit;
@@ -324,12 +328,12 @@ bool TEosDialog::CheckFrame(int type, std::pair<std::string, std::string>& desc,
     case eq_type::kRose: {
       const RoseFrame& f = Rose;
       if (f.Rho0Edit == 0 || f.BEdit == 0 || f.etaEdit == 0) {
-        if (f.Metalls < 0) return refuse("Metalls");
-        if (f.Rho0Edit == 0) return refuse("Rose_Rho0Edit");
-        return refuse(f.BEdit != 0 ? "etaEdit" : "BEdit");
+        if (f.Metalls < 0) return refuse("Metalls", "choose a metal, or give rho0, B and eta");
+        if (f.Rho0Edit == 0) return refuse("Rose_Rho0Edit", kNonZero);
+        return refuse(f.BEdit != 0 ? "etaEdit" : "BEdit", kNonZero);
       }
-      if (f.CvEdit == 0) return refuse("CvEdit");       // T(E) divides by Cv
-      if (f.GrEdit == 0) return refuse("Rose_GrEdit");  // T(P) divides by Gr*Cv
+      if (f.CvEdit == 0) return refuse("CvEdit", kNonZero);       // T(E) divides by Cv
+      if (f.GrEdit == 0) return refuse("Rose_GrEdit", kNonZero);  // T(P) divides by Gr*Cv
       RoseParams& p = params.Rose;
       p.Cv = f.CvEdit;
       p.Rho0 = f.Rho0Edit;
@@ -345,13 +349,14 @@ bool TEosDialog::CheckFrame(int type, std::pair<std::string, std::string>& desc,
     }
     case eq_type::kSilGlass: {
       const SilGlassFrame& f = SilGlass;
-      if (!(f.V0Edit > 0)) return refuse("V0Edit");  // ln(V0*rho)
-      if (!(f.V0cEdit > 0)) return refuse("V0cEdit");
-      if (f.mEdit == 0) return refuse("mEdit");                        // sigma_c^m/m
-      if (f.nEdit == 0 || f.nEdit == f.mEdit) return refuse("nEdit");  // .../n, /(m - n)
-      if (f.RaEdit == 0) return refuse("RaEdit");                      // T(E), T(P) divide by Ra
-      if (!(f.Teta0aEdit > 0)) return refuse("Teta0aEdit");            // ln(Teta)
-      if (f.BsaEdit == 0) return refuse("BsaEdit");                    // K/Bsa^2
+      if (!(f.V0Edit > 0)) return refuse("V0Edit", kPositive);  // ln(V0*rho)
+      if (!(f.V0cEdit > 0)) return refuse("V0cEdit", kPositive);
+      if (f.mEdit == 0) return refuse("mEdit", kNonZero);  // sigma_c^m/m
+      if (f.nEdit == 0 || f.nEdit == f.mEdit)
+        return refuse("nEdit", "cannot be 0 or equal to m");            // .../n, /(m - n)
+      if (f.RaEdit == 0) return refuse("RaEdit", kNonZero);             // T(E), T(P) divide by Ra
+      if (!(f.Teta0aEdit > 0)) return refuse("Teta0aEdit", kPositive);  // ln(Teta)
+      if (f.BsaEdit == 0) return refuse("BsaEdit", kNonZero);           // K/Bsa^2
       SilGlassParams& p = params.SilGlass;
       p.Esub = f.EsubEdit;
       p.B0c = f.B0cEdit;
@@ -402,12 +407,12 @@ bool TEosDialog::CheckFrame(int type, std::pair<std::string, std::string>& desc,
     }
     case eq_type::kTi: {
       const TiFrame& f = Ti;
-      if (!(f.Rho0Edit > 0)) return refuse("Ti_Rho0Edit");  // ln(rho/rho0)
-      if (f.aEdit == 0) return refuse("Ti_aEdit");
-      if (f.bEdit == 0) return refuse("Ti_bEdit");
-      if (f.cvEdit == 0) return refuse("cvEdit");  // T(E) divides by cv
-      if (f.p1Edit == 0) return refuse("p1Edit");  // T(P) divides by p1*G0
-      if (f.G0Edit == 0) return refuse("G0Edit");
+      if (!(f.Rho0Edit > 0)) return refuse("Ti_Rho0Edit", kPositive);  // ln(rho/rho0)
+      if (f.aEdit == 0) return refuse("Ti_aEdit", kNonZero);
+      if (f.bEdit == 0) return refuse("Ti_bEdit", kNonZero);
+      if (f.cvEdit == 0) return refuse("cvEdit", kNonZero);  // T(E) divides by cv
+      if (f.p1Edit == 0) return refuse("p1Edit", kNonZero);  // T(P) divides by p1*G0
+      if (f.G0Edit == 0) return refuse("G0Edit", kNonZero);
       TiParams& p = params.Ti;
       p.Rho0 = f.Rho0Edit;
       p.E0 = f.E0Edit;
@@ -422,9 +427,10 @@ bool TEosDialog::CheckFrame(int type, std::pair<std::string, std::string>& desc,
       return true;
     }
     case eq_type::kLinEOS: {
-      if (!(C2Edit != 0 || (GEdit != 0 && CEdit != 0))) return refuse("LinEOSPanel");
-      if (CEdit == 0) return refuse("CEdit");  // T(E) divides by C
-      if (GEdit == 0) return refuse("GEdit");  // T(P) divides by G*C
+      if (!(C2Edit != 0 || (GEdit != 0 && CEdit != 0)))
+        return refuse("LinEOSPanel", "give C2, or both G and C");
+      if (CEdit == 0) return refuse("CEdit", kNonZero);  // T(E) divides by C
+      if (GEdit == 0) return refuse("GEdit", kNonZero);  // T(P) divides by G*C
       LinEOSParams& p = params.LinEOS;
       p.C2 = C2Edit;
       p.Rho0 = rho0Edit;
@@ -451,7 +457,7 @@ bool TEosDialog::CheckFrame(int type, std::pair<std::string, std::string>& desc,
 bool TEosDialog::CheckKappaFrame(EosParams& params) {
   const KappaFnTFrame& f = FnT;
   if (f.TdEdit == 0) {  // the switch divides by Td
-    Refuse("TdEdit");
+    Refuse("TdEdit", "cannot be 0");
     return false;
   }
   KappaFnTParams& p = params.KappaFnT;
