@@ -101,6 +101,15 @@ void Plot(TImageFrame& frame, const std::vector<Real>& x, std::vector<Series> se
   frame.OrdinateMargin = kCurveMargin;
   frame.SetupAxes(yLeft, 5, yTitle, yLabels, false, yMax, yMin, 0, xTitle, 5, false, xMin, xMax, 0,
                   5, right, bottom);
+  // A label wider than that guess ("T [K] 12000", "rho [g/cm3] 2.710") would
+  // be pushed against the picture's edge over its tick: the margin grows to
+  // the widest one. The ordinate's labels do not depend on the margin.
+  int widest = 0;
+  for (const TAxisLabel& l : frame.PlaceAxisLabels()[1]) widest = std::max(widest, l.Size.x);
+  const int needed = widest + std::abs(frame.Axes[1].Tick.x) + 2;
+  if (needed > yLeft)
+    frame.SetupAxes(needed, 5, yTitle, yLabels, false, yMax, yMin, 0, xTitle, 5, false, xMin, xMax,
+                    0, 5, right, bottom);
   frame.Lines.assign(series.size() + 1, TGraphLine{});
   frame.Lines[0].Data = x;
   for (std::size_t k = 0; k < series.size(); ++k) {

@@ -96,6 +96,23 @@ TEST_F(Graphs, FlatStatesAndAConstantFieldStayVisible) {
   EXPECT_TRUE(CurveColourNear(f.VGraph, 0.8L, 0, kBlack));
 }
 
+// Ordinate labels wider than the room first guessed ("T 12500") get the room:
+// each ends at its tick instead of being pushed over it against the edge.
+TEST_F(Graphs, WideOrdinateLabelsKeepTheirPlaceBesideTheAxis) {
+  THydrStat& st = *s.Ctx.State;
+  for (std::size_t i = 0; i < st.T.size(); ++i) st.T[i] = 10000 + 25 * static_cast<Real>(i);
+  DrawGraphs(s.Form);
+  for (const TImageFrame* g : {&s.Form.RGraph, &s.Form.VGraph, &s.Form.PGraph, &s.Form.TGraph}) {
+    const auto labels = g->PlaceAxisLabels()[1];
+    ASSERT_FALSE(labels.empty());
+    for (const TAxisLabel& l : labels) {
+      EXPECT_GE(l.TextPos.x, 0) << l.Text;
+      EXPECT_EQ(l.TextPos.x + l.Size.x, l.TickEnd.x) << l.Text;
+    }
+  }
+  EXPECT_EQ(s.Form.TGraph.PlaceAxisLabels()[1].back().Text, "T 12500");
+}
+
 TEST_F(Graphs, FixedMeshShowsTheTemperatureGraphAlone) {
   s.Ctx.NoMove = true;
   SetupGraphs(s.Form);
