@@ -105,7 +105,8 @@ void Plot(TImageFrame& frame, const std::vector<Real>& x, std::vector<Series> se
   // be pushed against the picture's edge over its tick: the margin grows to
   // the widest one. The ordinate's labels do not depend on the margin.
   int widest = 0;
-  for (const TAxisLabel& l : frame.PlaceAxisLabels()[1]) widest = std::max(widest, l.Size.x);
+  const auto labels = frame.PlaceAxisLabels();
+  for (const TAxisLabel& l : labels[1]) widest = std::max(widest, l.Size.x);
   const int needed = widest + std::abs(frame.Axes[1].Tick.x) + 2;
   if (needed > yLeft)
     frame.SetupAxes(needed, 5, yTitle, yLabels, false, yMax, yMin, 0, xTitle, 5, false, xMin, xMax,
