@@ -896,9 +896,8 @@ void MainWindow::TraceClick() {
 }
 
 void MainWindow::PrintGraph(int i) {
-  const QImage picture = graphs_[i]->Image();
-  if (picture.isNull()) return;
-  PrintPicture(picture, graphPrintScale_, this);
+  if (graphs_[i]->Image().isNull()) return;
+  PrintFrame(Frame(i), graphPrintScale_, this);
 }
 
 bool MainWindow::SaveRunFile(const std::string& path) {

@@ -10,8 +10,14 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScreen>
 #include <algorithm>
+#include <cmath>
 #include <memory>
+#include <utility>
+
+#include "app/painter_canvas.h"
+#include "view/image_frame.h"
 
 namespace tessmar::app {
 
@@ -78,6 +84,20 @@ bool SetupPrinter(QPrinter& printer, QWidget* parent) {
   return dlg.exec() == QDialog::Accepted;
 }
 
+qreal PrintScaleFactor(const QPrinter& printer, QSize size, PrintScale scale, int screenDpi) {
+  if (size.isEmpty()) return 1;
+  const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
+  const qreal fit = std::min(static_cast<qreal>(page.width()) / size.width(),
+                             static_cast<qreal>(page.height()) / size.height());
+  switch (scale) {
+    case PrintScale::None: return 1;
+    case PrintScale::Proportional:
+      return std::min(static_cast<qreal>(printer.resolution()) / std::max(1, screenDpi), fit);
+    case PrintScale::PrintToFit: return fit;
+  }
+  return 1;
+}
+
 bool RenderWidget(QPrinter& printer, QWidget* widget, PrintScale scale) {
   widget->ensurePolished();
   if (widget->layout()) widget->layout()->activate();
@@ -86,18 +106,7 @@ bool RenderWidget(QPrinter& printer, QWidget* widget, PrintScale scale) {
   if (size.isEmpty()) return false;
   QPainter painter;
   if (!painter.begin(&printer)) return false;
-  const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
-  const qreal fit = std::min(static_cast<qreal>(page.width()) / size.width(),
-                             static_cast<qreal>(page.height()) / size.height());
-  qreal s = 1;
-  switch (scale) {
-    case PrintScale::None: s = 1; break;
-    case PrintScale::Proportional:
-      s = std::min(static_cast<qreal>(printer.resolution()) / std::max(1, widget->logicalDpiX()),
-                   fit);
-      break;
-    case PrintScale::PrintToFit: s = fit; break;
-  }
+  const qreal s = PrintScaleFactor(printer, size, scale, widget->logicalDpiX());
   painter.scale(s, s);
   widget->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
   return painter.end();
@@ -130,6 +139,39 @@ bool PrintPicture(const QImage& picture, PrintScale& ownerScale, QWidget* owner)
   QPrinter& printer = SessionPrinter();
   if (!SetupPrinter(printer, owner)) return false;
   return RenderWidget(printer, form.get(), ownerScale);
+}
+
+void PaintFrame(QPainter& painter, TImageFrame& frame) {
+  auto canvas =
+      std::make_unique<TPainterCanvas>(painter, frame.Image->Width(), frame.Image->Height());
+  // The frame draws on the painter for this once; its picture comes back
+  // untouched, also when drawing throws.
+  std::unique_ptr<TCanvas> picture = std::exchange(frame.Image, std::move(canvas));
+  struct Restore {
+    TImageFrame& frame;
+    std::unique_ptr<TCanvas>& picture;
+    ~Restore() { frame.Image = std::move(picture); }
+  } restore{frame, picture};
+  frame.Redraw();
+}
+
+bool PrintFrame(TImageFrame& frame, PrintScale& ownerScale, QWidget* owner) {
+  if (!frame.Image) return false;
+  if (!ChoosePrintScale(ownerScale, owner)) return false;
+  QPrinter& printer = SessionPrinter();
+  if (!SetupPrinter(printer, owner)) return false;
+  const QSize size(frame.Image->Width(), frame.Image->Height());
+  int screenDpi = 96;
+  if (owner)
+    screenDpi = owner->logicalDpiX();
+  else if (const QScreen* screen = QGuiApplication::primaryScreen())
+    screenDpi = static_cast<int>(std::lround(screen->logicalDotsPerInchX()));
+  QPainter painter;
+  if (!painter.begin(&printer)) return false;
+  const qreal s = PrintScaleFactor(printer, size, ownerScale, screenDpi);
+  painter.scale(s, s);
+  PaintFrame(painter, frame);
+  return painter.end();
 }
 
 }  // namespace tessmar::app

@@ -1,6 +1,7 @@
 #pragma once
-// Printing: a graph's picture through the "Print Scaling" dialog and a small
-// form that holds a copy of the picture, and the parameter dialogs themselves
+// Printing: a graph frame through the "Print Scaling" dialog, drawn as
+// vectors on the page (a picture without a frame goes as a bitmap in a small
+// form that holds a copy of it), and the parameter dialogs themselves
 // as a record of a run's settings ("Save(print) settings?" answered Yes).
 // Printing goes through Qt's printer dialogs; a printer set to PDF output
 // prints into a file, also without a screen.
@@ -12,8 +13,13 @@
 #include <vector>
 
 class QAbstractButton;
+class QPainter;
 class QPrinter;
 class QPushButton;
+
+namespace tessmar {
+class TImageFrame;
+}
 
 namespace tessmar::app {
 
@@ -55,6 +61,10 @@ QPrinter& SessionPrinter();
 bool ChoosePrintScale(PrintScale& scale, QWidget* parent = nullptr);
 // The printer set-up (QPrintDialog, or the hook); true when accepted.
 bool SetupPrinter(QPrinter& printer, QWidget* parent = nullptr);
+// Printer pixels per screen pixel for a form of `size` screen pixels printed
+// with `scale` (Proportional: the printer's resolution over the screen's
+// `screenDpi`, at most the fit to the page).
+qreal PrintScaleFactor(const QPrinter& printer, QSize size, PrintScale scale, int screenDpi);
 // Render a widget onto one page of the printer with the scale.
 bool RenderWidget(QPrinter& printer, QWidget* widget, PrintScale scale);
 
@@ -64,9 +74,19 @@ bool RenderWidget(QPrinter& printer, QWidget* widget, PrintScale scale);
 bool PrintDialogForm(QWidget* form, const std::vector<QAbstractButton*>& hide,
                      PrintScale scale = PrintScale::PrintToFit);
 
-// The print button of a graph frame: a form holding a copy of the picture,
-// the scaling dialog (its choice becomes `ownerScale`), the printer set-up,
-// and the form printed with that scale. The form is always destroyed.
+// A picture that has no frame behind it: a form holding a copy of it, the
+// scaling dialog (its choice becomes `ownerScale`), the printer set-up, and
+// the form printed with that scale, as a bitmap. The form is always destroyed.
 bool PrintPicture(const QImage& picture, PrintScale& ownerScale, QWidget* owner = nullptr);
+
+// The graph frame drawn again, as vectors (lines and text), with the painter:
+// one painter unit per pixel of the frame's picture, which stays as it was.
+void PaintFrame(QPainter& painter, TImageFrame& frame);
+
+// The print button of a graph frame: the scaling dialog (its choice becomes
+// `ownerScale`), the printer set-up, and the frame drawn as vectors on one
+// page with that scale, so that lines and text stay sharp at the printer's
+// resolution and a PDF holds paths instead of an upscaled bitmap.
+bool PrintFrame(TImageFrame& frame, PrintScale& ownerScale, QWidget* owner = nullptr);
 
 }  // namespace tessmar::app

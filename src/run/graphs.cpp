@@ -20,6 +20,8 @@ namespace {
 // alone at twice the width.
 constexpr int kFrameW = 350, kFrameH = 250;
 constexpr int kBigW = 700, kBigH = 505;
+// Pixels between the extremes of a curve and the ends of the ordinate axis.
+constexpr int kCurveMargin = 4;
 
 // Colours of the series, as the program names them.
 constexpr TColor kFuchsia{255, 0, 255};  // electrons
@@ -87,19 +89,28 @@ void Plot(TImageFrame& frame, const std::vector<Real>& x, std::vector<Series> se
       yMax = anyY ? std::max(yMax, v) : v;
       anyY = true;
     }
-  // A flat quantity still gets a visible range around its value.
-  if (anyY && yMax == yMin) {
-    const Real d = yMax != 0 ? std::fabs(yMax) * 0.05L : 1;
-    yMin -= d;
-    yMax += d;
-  }
   if (any && xMax == xMin) xMax = xMin + 1;
   // The ordinate's title is written before its top number: leave room for
   // both beside the axis (at least the usual 50 pixels).
   frame.Image->SetFont(frame.Font);
   const int yLeft = std::max(50, frame.Image->TextExtent(yTitle + "-0.00").x + 8);
+  // The ordinate range is fitted to the data: a flat quantity gets a range
+  // around its value, and the extremes of the others lie a few pixels inside
+  // the axis, so a flat state at the top or bottom (the undisturbed gas of a
+  // shock tube, a target at rest) stays visible beside the axis line.
+  frame.OrdinateMargin = kCurveMargin;
   frame.SetupAxes(yLeft, 5, yTitle, yLabels, false, yMax, yMin, 0, xTitle, 5, false, xMin, xMax, 0,
                   5, right, bottom);
+  // A label wider than that guess ("T [K] 12000", "rho [g/cm3] 2.710") would
+  // be pushed against the picture's edge over its tick: the margin grows to
+  // the widest one. The ordinate's labels do not depend on the margin.
+  int widest = 0;
+  const auto labels = frame.PlaceAxisLabels();
+  for (const TAxisLabel& l : labels[1]) widest = std::max(widest, l.Size.x);
+  const int needed = widest + std::abs(frame.Axes[1].Tick.x) + 2;
+  if (needed > yLeft)
+    frame.SetupAxes(needed, 5, yTitle, yLabels, false, yMax, yMin, 0, xTitle, 5, false, xMin, xMax,
+                    0, 5, right, bottom);
   frame.Lines.assign(series.size() + 1, TGraphLine{});
   frame.Lines[0].Data = x;
   for (std::size_t k = 0; k < series.size(); ++k) {

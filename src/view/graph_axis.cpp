@@ -16,6 +16,11 @@ namespace {
 // dozen at most; the bound keeps a degenerate range from looping for long.
 constexpr int kMaxTicks = 10000;
 
+// Relative spread below which data count as one constant value (FitRange):
+// far above the rounding noise of a uniform state, far below what a graph of a
+// few hundred pixels and labels of a few digits can show.
+constexpr Real kConstantSpread = 1e-9L;
+
 // Integer bounds of a scaled range, tolerant to the last bits of a value given
 // in binary (1.2 is 1.19999..., whose multiples must still reach 12/10).
 Real CeilTolerant(Real x) {
@@ -161,6 +166,45 @@ bool TGraphAxis::Widen(Real v) {
   else
     SetRange(lo, hi);
   return true;
+}
+
+void TGraphAxis::FitRange(Real a, Real b, int margin) {
+  if (!std::isfinite(a) || !std::isfinite(b))
+    throw std::invalid_argument("axis range is not finite");
+  const bool highFirst = a >= b;
+  auto set = [&](Real lo, Real hi) {
+    if (highFirst)
+      SetRange(hi, lo);
+    else
+      SetRange(lo, hi);
+  };
+  const Real lo = std::min(a, b), hi = std::max(a, b);
+  if (hi - lo <= kConstantSpread * std::max(std::fabs(lo), std::fabs(hi))) {
+    const Real c = lo + (hi - lo) / 2;
+    const Real d = c != 0 ? std::fabs(c) * 0.05L : 1;
+    set(c - d, c + d);
+    return;
+  }
+  set(lo, hi);
+  const int length = std::max(std::abs(Delta.x), std::abs(Delta.y));
+  const int p = std::min(margin, (length - 1) / 4);
+  if (p <= 0) return;
+  // The data span length - 2p pixels; p pixels more on either side.
+  const Real k = p / static_cast<Real>(length - 2 * p);
+  Real newLo = lo, newHi = hi;
+  if (Log) {
+    const Real f = std::exp(k * std::fabs(std::log(hi / lo)));
+    const Real sign = lo < 0 ? -1 : 1;
+    const Real small = std::min(std::fabs(lo), std::fabs(hi)) / f;
+    const Real large = std::max(std::fabs(lo), std::fabs(hi)) * f;
+    newLo = sign > 0 ? small : -large;
+    newHi = sign > 0 ? large : -small;
+  } else {
+    const Real pad = k * (hi - lo);
+    newLo = lo - pad;
+    newHi = hi + pad;
+  }
+  if (std::isfinite(newLo) && std::isfinite(newHi)) set(newLo, newHi);
 }
 
 TPoint TGraphAxis::RawPixel(Real v) const {

@@ -76,6 +76,15 @@ class TGraphAxis {
   // Range and scale; log scale when LogAllowed, Min*Max > 0 and the range spans
   // more than LabelSlots/7 decades.
   void SetRange(Real a, Real b);
+  // The range shown for data whose extremes are a and b (in SetRange's order):
+  // a constant field, its spread below a part in 10^9 of its size (rounding
+  // noise of a uniform state included), gets +-5 % around its value (+-1
+  // around 0), so its line lies mid-axis instead of zigzagging from end to
+  // end; other data get a margin that puts their extremes `margin` pixels
+  // inside the axis ends (in ln on a log scale), so a curve along the lowest
+  // or highest value is not drawn over the other axis's line or the frame's
+  // edge. The margin shrinks on an axis shorter than 4*margin+1 pixels.
+  void FitRange(Real a, Real b, int margin);
   // Widen the range to include v when v lies outside it and its pixel differs from
   // the pixel of the range end it passes (any v outside a zero-scale range). The
   // orientation (Reversed) is kept. Non-finite values never widen. True when widened.

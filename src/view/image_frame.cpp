@@ -86,7 +86,10 @@ void TImageFrame::SetupAxes(int yLeft, int top, const std::string& yTitle, int y
   x.Place({left, xAxisY}, {r, xAxisY}, xTick);
   x.SetRange(xMax, xMin);
   y.Place({yAxisX, by}, {yAxisX, ty}, yTick);
-  y.SetRange(yMax, yMin);
+  if (OrdinateMargin >= 0)
+    y.FitRange(yMax, yMin, OrdinateMargin);
+  else
+    y.SetRange(yMax, yMin);
   if (xPlace == 2 && !y.Log && y.HasScale() && y.Min <= 0 && y.Max >= 0)
     xAxisY = y.ValueToPixel(0).y;
   if (yPlace == 2 && !x.Log && x.HasScale() && x.Min <= 0 && x.Max >= 0)

@@ -55,12 +55,17 @@ class TImageFrame {
   bool ReadOut = false;                 // both axes have a scale
   bool FixedRanges = false;             // AddPoint never widens the ranges
   const TImageFrame* Linked = nullptr;  // curves added to the PostScript output
+  // 0 or more: SetupAxes takes yMax and yMin as the extremes of the data and
+  // shows them with Axes[1].FitRange (a constant field mid-axis, other data
+  // this many pixels inside the axis ends, clear of the abscissa's line);
+  // below 0: the ordinate range is exactly the one given.
+  int OrdinateMargin = -1;
   bool Visible = false;
 
   // Axes from the plot rectangle and label settings; see image_frame.cpp for the
-  // pixel layout. yFlag/xFlag allow a logarithmic scale. Place codes: 0 low side
-  // (left / bottom), 1 high side (right / top), 2 through the other axis's zero
-  // when its range holds 0. Count := -1, redraw, Visible := true.
+  // pixel layout. yFlag/xFlag allow a logarithmic scale; see OrdinateMargin. Place codes: 0 low
+  // side (left / bottom), 1 high side (right / top), 2 through the other axis's zero when its range
+  // holds 0. Count := -1, redraw, Visible := true.
   void SetupAxes(int yLeft, int top, const std::string& yTitle, int yLabels, bool yFlag, Real yMax,
                  Real yMin, int yPlace, const std::string& xTitle, int xLabels, bool xFlag,
                  Real xMin, Real xMax, int xPlace, int tick, int right, int bottom);

@@ -66,6 +66,53 @@ TEST_F(Graphs, FourGraphsOfTheStateWithPhaseColours) {
   EXPECT_EQ(pic.At(p.x, p.y), r.At(p.x, p.y));
 }
 
+// The tube at rest: its flat states lie at the extremes of the density and
+// pressure, its velocity is zero everywhere. Each curve keeps rows of its own,
+// clear of the abscissa's line, and the velocity gets a range around zero.
+TEST_F(Graphs, FlatStatesAndAConstantFieldStayVisible) {
+  const TMainForm& f = s.Form;
+  constexpr TColor kBlack{0, 0, 0};
+  for (const TImageFrame* g : {&f.RGraph, &f.PGraph}) {
+    const TRgbImage img = g->Image->Snapshot();
+    const TGraphAxis& x = g->Axes[0];
+    const int low = g->ValueToPixel(1, g == &f.RGraph ? 0.125L : 0.1L).y;
+    const int high = g->ValueToPixel(1, 1).y;
+    EXPECT_LE(low, x.Start.y - 3);
+    EXPECT_GE(high, g->Axes[1].End.y + 3);
+    // The main material's half, right of the contact: the low state in black
+    // on its row, white below it, the abscissa's line below that.
+    const int from = g->ValueToPixel(0, 0.6L).x, to = g->ValueToPixel(0, 0.9L).x;
+    for (int px = from; px <= to; ++px) {
+      ASSERT_EQ(img.At(px, low), kBlack) << px;
+      ASSERT_EQ(img.At(px, low + 1), (TColor{255, 255, 255})) << px;
+      ASSERT_EQ(img.At(px, x.Start.y), kBlack) << px;
+    }
+  }
+  // v = 0 everywhere: the range holds it strictly inside, the line mid-axis.
+  const TGraphAxis& v = f.VGraph.Axes[1];
+  EXPECT_LT(v.Min, 0);
+  EXPECT_GT(v.Max, 0);
+  EXPECT_NEAR(f.VGraph.ValueToPixel(1, 0).y, (v.Start.y + v.End.y) / 2, 1);
+  EXPECT_TRUE(CurveColourNear(f.VGraph, 0.8L, 0, kBlack));
+}
+
+// Ordinate labels wider than the room first guessed ("T 12500") get the room:
+// each ends at its tick instead of being pushed over it against the edge.
+TEST_F(Graphs, WideOrdinateLabelsKeepTheirPlaceBesideTheAxis) {
+  THydrStat& st = *s.Ctx.State;
+  for (std::size_t i = 0; i < st.T.size(); ++i) st.T[i] = 10000 + 25 * static_cast<Real>(i);
+  DrawGraphs(s.Form);
+  for (const TImageFrame* g : {&s.Form.RGraph, &s.Form.VGraph, &s.Form.PGraph, &s.Form.TGraph}) {
+    const auto labels = g->PlaceAxisLabels()[1];
+    ASSERT_FALSE(labels.empty());
+    for (const TAxisLabel& l : labels) {
+      EXPECT_GE(l.TextPos.x, 0) << l.Text;
+      EXPECT_EQ(l.TextPos.x + l.Size.x, l.TickEnd.x) << l.Text;
+    }
+  }
+  EXPECT_EQ(s.Form.TGraph.PlaceAxisLabels()[1].back().Text, "T 12500");
+}
+
 TEST_F(Graphs, FixedMeshShowsTheTemperatureGraphAlone) {
   s.Ctx.NoMove = true;
   SetupGraphs(s.Form);

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -260,6 +261,76 @@ TEST(GraphAxisPixels, WideningOnlyWhenTheEndPixelMoves) {
   EXPECT_TRUE(flat.Widen(1e-9L));  // any new value gives a flat range its scale
   EXPECT_TRUE(flat.HasScale());
   EXPECT_EQ(flat.Max, 1e-9L);
+}
+
+// A constant field is shown mid-axis in a range of its own size, also when
+// rounding noise makes its extremes differ in the last digits; data that vary
+// get their extremes a margin inside the ends.
+TEST(GraphAxisFit, ConstantFieldsLieStrictlyInsideTheirRange) {
+  struct Case {
+    const char* name;
+    Real a, b;  // highest first, as the frame gives them
+    Real lo, hi;
+  };
+  const Case cases[] = {
+      {"uniform temperature", 300, 300, 285, 315},
+      {"rounding noise", 300 * (1 + 1e-15L), 300, 285, 315},
+      {"zero velocity", 0, 0, -1, 1},
+      {"negative", -2, -2, -2.1L, -1.9L},
+      {"tiny", 1e-30L, 1e-30L, 0.95e-30L, 1.05e-30L},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TGraphAxis axis;
+    axis.Place({50, 230}, {50, 10}, -5);
+    axis.FitRange(c.a, c.b, 4);
+    EXPECT_TRUE(axis.HasScale());
+    EXPECT_TRUE(axis.Reversed);  // the high end stays at End
+    EXPECT_NEAR(axis.Min, c.lo, std::fabs(c.lo) * 1e-12L + 1e-40L);
+    EXPECT_NEAR(axis.Max, c.hi, std::fabs(c.hi) * 1e-12L + 1e-40L);
+    // The line lies mid-axis, well clear of both ends.
+    const int y = axis.ValueToPixel(c.b).y;
+    EXPECT_NEAR(y, 120, 1);
+    axis.Layout();
+    EXPECT_GE(axis.LabelValues(nullptr).size(), 1u);
+  }
+}
+
+TEST(GraphAxisFit, ExtremesLieTheMarginInsideTheEnds) {
+  struct Case {
+    const char* name;
+    Real a, b;
+    bool log;
+    int margin;
+  };
+  const Case cases[] = {
+      {"density", 1, 0.125L, false, 4},   {"velocity from rest", 0.93L, 0, false, 4},
+      {"negative", -1, -5, false, 4},     {"low first", 0, 3, false, 4},
+      {"log", 1e6L, 1, true, 4},          {"log negative", -1e-6L, -1, true, 4},
+      {"no margin", 1, 0.125L, false, 0}, {"wide margin", 1, 0, false, 10}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TGraphAxis axis;
+    axis.LogAllowed = c.log;
+    axis.Place({50, 230}, {50, 10}, -5);  // 220 pixels, upwards
+    axis.FitRange(c.a, c.b, c.margin);
+    EXPECT_EQ(axis.Log, c.log);
+    EXPECT_EQ(axis.Reversed, c.a >= c.b);
+    EXPECT_LT(axis.Min, std::min(c.a, c.b) + (c.margin == 0 ? 1e-12L : 0));
+    const TPoint first = axis.ValueToPixel(c.a), second = axis.ValueToPixel(c.b);
+    // a toward End, b toward Start, `margin` pixels inside (one for rounding).
+    EXPECT_NEAR(first.y, axis.End.y + c.margin, 1);
+    EXPECT_NEAR(second.y, axis.Start.y - c.margin, 1);
+  }
+  // A short axis keeps most of its length for the data.
+  TGraphAxis shortAxis;
+  shortAxis.Place({50, 20}, {50, 10}, -5);  // 10 pixels
+  shortAxis.FitRange(1, 0, 4);
+  EXPECT_NEAR(shortAxis.ValueToPixel(1).y, 12, 1);
+  EXPECT_NEAR(shortAxis.ValueToPixel(0).y, 18, 1);
+  TGraphAxis bad;
+  bad.Place({50, 230}, {50, 10}, -5);
+  EXPECT_THROW(bad.FitRange(std::numeric_limits<Real>::quiet_NaN(), 0, 4), std::invalid_argument);
 }
 
 TEST(GraphAxisLabels, ExponentCleaning) {

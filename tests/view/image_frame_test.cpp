@@ -342,6 +342,40 @@ TEST(ImageFrameDrawing, TheCairoPictureShowsAxesAndCurve) {
   EXPECT_EQ(img.At(300, 100), (TColor{255, 255, 255}));
 }
 
+// Flat curves at the lowest and highest value of the data (a target at rest,
+// the undisturbed states of a shock tube) are drawn in the axes' own black:
+// with the ordinate fitted they lie on rows of their own, apart from the
+// abscissa's line and the top of the axis, with white between.
+TEST(ImageFrameDrawing, FlatCurvesAtTheDataExtremesStayClearOfTheAxisLines) {
+  constexpr TColor kBlack{0, 0, 0}, kWhite{255, 255, 255};
+  TImageFrame frame;
+  frame.OrdinateMargin = 4;
+  frame.SetupAxes(50, 5, " v", 5, false, 1, 0, 0, " x", 5, false, 0, 1, 0, 5, 280, 250);
+  frame.Lines.assign(3, TGraphLine{});
+  frame.SetLine(kBlack, "", 1, 2, false);
+  frame.SetLine(kBlack, "", 2, 2, false);
+  frame.Lines[0].Data = {0, 0.5L, 1};
+  frame.Lines[1].Data = {0, 0, 0};  // along the lowest value
+  frame.Lines[2].Data = {1, 1, 1};  // along the highest value
+  frame.Count = 2;
+  frame.Redraw();
+  const TRgbImage img = frame.Image->Snapshot();
+  const TGraphAxis& x = frame.Axes[0];
+  const TGraphAxis& y = frame.Axes[1];
+  const int low = frame.ValueToPixel(1, 0).y, high = frame.ValueToPixel(1, 1).y;
+  EXPECT_LE(low, x.Start.y - 3);
+  EXPECT_GE(high, y.End.y + 3);
+  // Away from the ordinate's line and its ticks: each curve row is black
+  // through the plot, and a white row parts it from the axis line.
+  for (int px = x.Start.x + 2; px <= x.End.x; ++px) {
+    ASSERT_EQ(img.At(px, low), kBlack) << px;
+    ASSERT_EQ(img.At(px, low + 1), kWhite) << px;
+    ASSERT_EQ(img.At(px, x.Start.y), kBlack) << px;
+    ASSERT_EQ(img.At(px, high), kBlack) << px;
+    ASSERT_EQ(img.At(px, high - 1), kWhite) << px;
+  }
+}
+
 class SavePictureTest : public ::testing::Test {
  protected:
   void SetUp() override {
