@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "answers.h"
 #include "app/dialog_form.h"
 #include "app/layers_window.h"
 #include "app/main_window.h"
@@ -42,23 +43,7 @@ const QRect kScreen(0, 0, 1280, 800);
 // A window manager's borders and title bar around a window's own size.
 constexpr int kFrameWidth = 16, kFrameHeight = 48;
 
-// Questions answered by the safe default unless the table says otherwise;
-// messages kept.
-struct Answers {
-  std::map<std::string, Button> table;
-  std::vector<std::string> messages;
-  void Install(QtQuestionPort& port) {
-    port.Answer = [this](const std::string& q, const ButtonSet& b) -> std::optional<Button> {
-      for (const auto& [prefix, button] : table)
-        if (q.rfind(prefix, 0) == 0 && b.Has(button)) return button;
-      return SafeDefault(b);
-    };
-    port.Message = [this](const std::string& m, MessageKind) {
-      messages.push_back(m);
-      return true;
-    };
-  }
-};
+using test::Answers;
 
 QString HintOf(const QWidget& form) {
   for (QLabel* l : form.findChildren<QLabel*>())

@@ -27,6 +27,7 @@
 #include <map>
 #include <sstream>
 
+#include "answers.h"
 #include "app/dialog_form.h"
 #include "app/graph_view.h"
 #include "app/layers_window.h"
@@ -48,28 +49,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Answers by question beginning; anything else gets the safe default. Every
-// question is kept.
-struct Answers {
-  std::map<std::string, Button> table;
-  std::vector<std::string> asked;
-  std::vector<std::string> messages;
-  void Install(QtQuestionPort& port) {
-    port.Answer = [this](const std::string& q, const ButtonSet& b) -> std::optional<Button> {
-      asked.push_back(q);
-      for (const auto& [prefix, button] : table)
-        if (q.rfind(prefix, 0) == 0 && b.Has(button)) return button;
-      return SafeDefault(b);
-    };
-    port.Message = [this](const std::string& m, MessageKind) {
-      messages.push_back(m);
-      return true;
-    };
-  }
-  [[nodiscard]] bool WasAsked(const std::string& q) const {
-    return std::find(asked.begin(), asked.end(), q) != asked.end();
-  }
-};
+using test::Answers;
 
 using Filler = std::function<void(DialogForm&)>;
 
