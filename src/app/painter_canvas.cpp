@@ -37,37 +37,17 @@ TPainterCanvas::~TPainterCanvas() {
   painter_.restore();
 }
 
-void TPainterCanvas::Flush() {
-  if (path_.isEmpty()) return;
-  QPen pen(ToQColor(pen_), penWidth_, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
+void TPainterCanvas::StrokePath() const {
+  QPen pen(ToQColor(Pen()), PenWidth(), Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
   pen.setMiterLimit(2.0);
   painter_.strokePath(path_, pen);
   path_.clear();
 }
 
 void TPainterCanvas::Clear(TColor c) {
+  DropLines();
   path_.clear();
   painter_.fillRect(QRectF(0, 0, width_, height_), ToQColor(c));
-}
-
-void TPainterCanvas::SetPen(TColor c, int width) {
-  width = std::max(width, 1);
-  if (c == pen_ && width == penWidth_) return;  // the collected path goes on
-  Flush();
-  pen_ = c;
-  penWidth_ = width;
-}
-
-void TPainterCanvas::MoveTo(TPoint p) {
-  penPos_ = p;
-}
-
-void TPainterCanvas::LineTo(TPoint p) {
-  const qreal o = PenOffset();
-  // A new subpath only where the pen was moved: the joints of a polyline stay joints.
-  if (path_.isEmpty() || pathEnd_ != penPos_) path_.moveTo(penPos_.x + o, penPos_.y + o);
-  path_.lineTo(p.x + o, p.y + o);
-  pathEnd_ = penPos_ = p;
 }
 
 void TPainterCanvas::ApplyFont() {

@@ -19,10 +19,11 @@
 #include <QPainterPath>
 
 #include "view/canvas.h"
+#include "view/polyline_canvas.h"
 
 namespace tessmar::app {
 
-class TPainterCanvas final : public TCanvas {
+class TPainterCanvas final : public TPolylineCanvas {
  public:
   // The painter must be active and outlive the canvas.
   TPainterCanvas(QPainter& painter, int w, int h);
@@ -33,9 +34,6 @@ class TPainterCanvas final : public TCanvas {
   [[nodiscard]] int Width() const override { return width_; }
   [[nodiscard]] int Height() const override { return height_; }
   void Clear(TColor c) override;
-  void SetPen(TColor c, int width = 1) override;
-  void MoveTo(TPoint p) override;
-  void LineTo(TPoint p) override;
   void SetFont(const TFont& f) override;
   [[nodiscard]] TPoint TextExtent(std::string_view text) override;
   void TextOut(TPoint p, std::string_view text) override;
@@ -43,19 +41,17 @@ class TPainterCanvas final : public TCanvas {
   [[nodiscard]] TRgbImage Snapshot() const override;
 
   // Stroke the lines collected so far.
-  void Flush();
+  void Flush() { FlushLines(); }
 
  private:
+  void PathMoveTo(double x, double y) override { path_.moveTo(x, y); }
+  void PathLineTo(double x, double y) override { path_.lineTo(x, y); }
+  void StrokePath() const override;
   void ApplyFont();
-  [[nodiscard]] qreal PenOffset() const { return penWidth_ % 2 != 0 ? 0.5 : 0.0; }
 
   QPainter& painter_;
   int width_, height_;
-  TColor pen_{0, 0, 0};
-  int penWidth_ = 1;
-  TPoint penPos_{};
-  QPainterPath path_;  // the lines being collected
-  TPoint pathEnd_{};   // where the collected path ends
+  mutable QPainterPath path_;  // the lines being collected
   TFont font_;
   QFont qfont_;
   int baseline_ = 0;

@@ -115,40 +115,25 @@ TCairoCanvas::~TCairoCanvas() {
   cairo_surface_destroy(surface_);
 }
 
-void TCairoCanvas::FlushPath() const {
-  if (!pathPending_) return;
-  pathPending_ = false;
-  SetSource(cr_, pen_);
-  cairo_set_line_width(cr_, penWidth_);
+void TCairoCanvas::StrokePath() const {
+  SetSource(cr_, Pen());
+  cairo_set_line_width(cr_, PenWidth());
   cairo_stroke(cr_);
 }
 
+void TCairoCanvas::PathMoveTo(double x, double y) {
+  cairo_move_to(cr_, x, y);
+}
+
+void TCairoCanvas::PathLineTo(double x, double y) {
+  cairo_line_to(cr_, x, y);
+}
+
 void TCairoCanvas::Clear(TColor c) {
-  FlushPath();
+  FlushLines();
   cairo_new_path(cr_);
   SetSource(cr_, c);
   cairo_paint(cr_);
-}
-
-void TCairoCanvas::SetPen(TColor c, int width) {
-  width = std::max(width, 1);
-  if (c == pen_ && width == penWidth_) return;  // the collected path goes on
-  FlushPath();
-  pen_ = c;
-  penWidth_ = width;
-}
-
-void TCairoCanvas::MoveTo(TPoint p) {
-  penPos_ = p;
-}
-
-void TCairoCanvas::LineTo(TPoint p) {
-  const double o = PenOffset();
-  // A new subpath only where the pen was moved: the joints of a polyline stay joints.
-  if (!pathPending_ || pathEnd_ != penPos_) cairo_move_to(cr_, penPos_.x + o, penPos_.y + o);
-  cairo_line_to(cr_, p.x + o, p.y + o);
-  pathPending_ = true;
-  pathEnd_ = penPos_ = p;
 }
 
 void TCairoCanvas::ApplyFont() {
@@ -164,7 +149,7 @@ void TCairoCanvas::ApplyFont() {
 
 void TCairoCanvas::SetFont(const TFont& f) {
   if (f == font_) return;
-  FlushPath();
+  FlushLines();
   const bool face = f.Name != font_.Name || f.Height != font_.Height;
   font_ = f;
   if (face) ApplyFont();
@@ -178,7 +163,7 @@ TPoint TCairoCanvas::TextExtent(std::string_view text) {
 }
 
 void TCairoCanvas::TextOut(TPoint p, std::string_view text) {
-  FlushPath();
+  FlushLines();
   const std::string s = ToUtf8(text);
   cairo_new_path(cr_);
   SetSource(cr_, font_.Color);
@@ -192,7 +177,7 @@ void TCairoCanvas::Draw(TPoint p, const TRgbImage& image) {
   if (image.Width < 0 || image.Height < 0 ||
       image.Pixels.size() != static_cast<std::size_t>(image.Width) * image.Height * 3)
     throw std::invalid_argument("image pixels do not match its size");
-  FlushPath();
+  FlushLines();
   cairo_surface_flush(surface_);
   unsigned char* data = cairo_image_surface_get_data(surface_);
   const int stride = cairo_image_surface_get_stride(surface_);
@@ -210,7 +195,7 @@ void TCairoCanvas::Draw(TPoint p, const TRgbImage& image) {
 }
 
 cairo_surface_t* TCairoCanvas::Surface() const {
-  FlushPath();
+  FlushLines();
   cairo_surface_flush(surface_);
   return surface_;
 }

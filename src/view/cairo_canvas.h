@@ -24,10 +24,11 @@
 #include <string_view>
 
 #include "view/canvas.h"
+#include "view/polyline_canvas.h"
 
 namespace tessmar {
 
-class TCairoCanvas final : public TCanvas {
+class TCairoCanvas final : public TPolylineCanvas {
  public:
   // Throws std::invalid_argument for a size that is not positive or too large for
   // Cairo (32767), std::runtime_error when Cairo cannot create the surface.
@@ -39,9 +40,6 @@ class TCairoCanvas final : public TCanvas {
   [[nodiscard]] int Width() const override { return width_; }
   [[nodiscard]] int Height() const override { return height_; }
   void Clear(TColor c) override;
-  void SetPen(TColor c, int width = 1) override;
-  void MoveTo(TPoint p) override;
-  void LineTo(TPoint p) override;
   void SetFont(const TFont& f) override;
   [[nodiscard]] TPoint TextExtent(std::string_view text) override;
   void TextOut(TPoint p, std::string_view text) override;
@@ -52,19 +50,14 @@ class TCairoCanvas final : public TCanvas {
   [[nodiscard]] cairo_surface_t* Surface() const;
 
  private:
-  // Stroke the lines collected since the last flush.
-  void FlushPath() const;
+  void PathMoveTo(double x, double y) override;
+  void PathLineTo(double x, double y) override;
+  void StrokePath() const override;
   void ApplyFont();
-  [[nodiscard]] double PenOffset() const { return penWidth_ % 2 != 0 ? 0.5 : 0.0; }
 
   int width_, height_;
   cairo_surface_t* surface_ = nullptr;
   cairo_t* cr_ = nullptr;
-  TColor pen_{0, 0, 0};
-  int penWidth_ = 1;
-  TPoint penPos_{};
-  mutable bool pathPending_ = false;
-  TPoint pathEnd_{};  // where the collected path ends
   TFont font_;
   int baseline_ = 0;  // baseline below the top of a text, in pixels
 };
