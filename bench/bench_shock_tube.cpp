@@ -61,18 +61,21 @@ void BuildTube(TSession& s, int n) {
 }
 
 // examples/shock-tube.toml to t = 0.2 as shipped (1000 cells), with the
-// step growth of the iteration rule (grow 2.7) and capped at 1.05 (as the example).
+// step growth of the iteration rule (grow 2.7) and capped at 1.05 (as the
+// example); lean:0 runs the parts of each pass apart, for the ratio.
 void BM_ShockTube(benchmark::State& st) {
   const std::string cells = "init.Dimension=" + std::to_string(st.range(0));
   const std::string glass = "init.xShiftDiv=" + std::to_string(st.range(0) / 2);
   const std::string grow = "run.dtGrow=" + std::to_string(st.range(1) / 100.0);
-  bench::RunExample(st, "shock-tube.toml", {cells, glass, grow});
+  bench::RunExample(st, "shock-tube.toml", {cells, glass, grow}, st.range(2) == 0);
 }
 BENCHMARK(BM_ShockTube)
-    ->ArgNames({"cells", "grow100"})
-    ->Args({1000, 270})
-    ->Args({1000, 105})
-    ->Args({4000, 105})
+    ->ArgNames({"cells", "grow100", "lean"})
+    ->Args({1000, 270, 1})
+    ->Args({1000, 270, 0})
+    ->Args({1000, 105, 1})
+    ->Args({1000, 105, 0})
+    ->Args({4000, 105, 1})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 

@@ -27,7 +27,10 @@ inline double ThreadSeconds() {
   return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
 }
 
-inline void RunExample(benchmark::State& st, const char* file, std::vector<std::string> sets) {
+// separatePasses runs the parts of each pass apart instead of the lean pass:
+// the same numbers, the former cost, for a ratio measured in one run.
+inline void RunExample(benchmark::State& st, const char* file, std::vector<std::string> sets,
+                       bool separatePasses = false) {
   long long steps = 0, refused = 0, passes = 0;
   double seconds = 0, cpuSeconds = 0;
   int cells = 0;
@@ -43,6 +46,7 @@ inline void RunExample(benchmark::State& st, const char* file, std::vector<std::
     o.deferActions = {"run"};
     cli::ApplyRunFile(rf, tables, o);
     cells = s.Ctx.State->CellCount();
+    s.Ctx.SeparatePasses = separatePasses;
     const auto count0 = s.Ctx.Count;
     st.ResumeTiming();
     const auto t0 = std::chrono::steady_clock::now();

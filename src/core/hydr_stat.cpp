@@ -195,10 +195,27 @@ void THydrStat::Statistics(bool reset) {
     r.SumScale = sum;
     r.MaxScale = max;
   };
-  scale(c.ConvV, v, N + 1);
-  scale(c.ConvX, x, N + 1);
-  scale(c.ConvT, T, N);
-  scale(c.ConvE, E, N);
+  // Two records at a time: four running values still fit the registers.
+  auto scale2 = [](TConvRecord& r1, const std::vector<Real>& a1, TConvRecord& r2,
+                   const std::vector<Real>& a2, int n) {
+    Real sum1 = r1.SumScale, max1 = r1.MaxScale, sum2 = r2.SumScale, max2 = r2.MaxScale;
+    const Real* __restrict p1 = a1.data();
+    const Real* __restrict p2 = a2.data();
+    for (int i = 0; i < n; ++i) {
+      const Real value1 = p1[i], value2 = p2[i];
+      sum1 += value1 * value1;
+      sum2 += value2 * value2;
+      const Real m1 = std::fabs(value1), m2 = std::fabs(value2);
+      if (m1 > max1) max1 = m1;
+      if (m2 > max2) max2 = m2;
+    }
+    r1.SumScale = sum1;
+    r1.MaxScale = max1;
+    r2.SumScale = sum2;
+    r2.MaxScale = max2;
+  };
+  scale2(c.ConvV, v, c.ConvX, x, N + 1);
+  scale2(c.ConvT, T, c.ConvE, E, N);
   scale(c.ConvP, P, N);
 }
 

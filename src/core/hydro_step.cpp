@@ -13,6 +13,7 @@
 
 #include "base/fp_guard.h"
 #include "core/hydr_stat.h"
+#include "core/lean_pass.h"
 #include "core/sim_context.h"
 #include "format/num_string_format.h"
 
@@ -88,13 +89,19 @@ void WorkPressure(SimContext& ctx, THydrStat& target, const THydrStat& old, cons
   const auto& Po = old.P;
   const Real C = ctx.ViscScale;
   const Real f = 0.3L * ctx.ViscDuMin;
-  auto dv = [&](int i) { return prev.VelocityJump(i); };
+  // The arrays through pointers that alias nothing else, so that the stores of
+  // the work pressure do not force the velocities to be read again.
+  Real* __restrict pw = P.data();
+  const Real* __restrict pp = Pp.data();
+  const Real* __restrict po = Po.data();
+  const Real* __restrict vp = prev.v.data();
+  auto dv = [&](int i) { return vp[i + 1] - vp[i]; };
   auto term = [&](int i) { return C * prev.Density(i) * dv(i) * std::fabs(dv(i)); };
 
   switch (ctx.ViscType) {
     default:
     case 0:
-      for (int i = 0; i < N; ++i) P[i] = 0.25L * Pp[i] + 0.75L * Po[i];
+      for (int i = 0; i < N; ++i) pw[i] = 0.25L * pp[i] + 0.75L * po[i];
       break;
 
     case 3: {  // LimOnly: the viscous term where the jump is strongly compressive
@@ -112,7 +119,6 @@ void WorkPressure(SimContext& ctx, THydrStat& target, const THydrStat& old, cons
     }
 
     case 2: {  // Loc: local zones, neighbours compensated by their own signed term
-      for (int i = 0; i < N; ++i) P[i] = 0.25L * Pp[i] + 0.75L * Po[i];
       auto& zone = ctx.ViscZoneScratch;
       auto& neighbour = ctx.ViscNeighbourScratch;
       zone.assign(static_cast<std::size_t>(N), 0);
@@ -145,18 +151,22 @@ void WorkPressure(SimContext& ctx, THydrStat& target, const THydrStat& old, cons
       }
       bool any = false;
       Real duMin = 0;
-      for (int i = 0; i < N - 1; ++i) {  // the last cell keeps the plain weighting
+      // The time weighting of the pressure and, in the zones and beside them,
+      // the viscous term; the last cell keeps the plain weighting.
+      for (int i = 0; i < N - 1; ++i) {
+        pw[i] = 0.25L * pp[i] + 0.75L * po[i];
         if (zone[i]) {
           const Real d = dv(i);
-          P[i] += C * prev.Density(i) * d * d;
+          pw[i] += C * prev.Density(i) * d * d;
           duMin = any ? std::min(duMin, d) : d;
           any = true;
         } else if (neighbour[i] && !exempt(i)) {
-          P[i] -= term(i);
+          pw[i] -= term(i);
           duMin = any ? std::min(duMin, dv(i)) : dv(i);
           any = true;
         }
       }
+      if (N > 0) pw[N - 1] = 0.25L * pp[N - 1] + 0.75L * po[N - 1];
       if (any) ctx.ViscDuMin = zoneAtZero ? duMin : std::min(ctx.ViscDuMin, duMin);
       break;
     }
@@ -398,13 +408,20 @@ bool Pass(SimContext& ctx, THydrStat& target, const THydrStat& old, const THydrS
       R = 0;
       moved = false;
     }
+    bool lean = false;
     if (moved) {
       WorkPressure(ctx, target, old, prev);
       R = 0;
-      ok = target.VelocityPass(old, prev, dt, ctx.h0, R, notFirst, w);
-      if ((force || ok) && !target.CoordinatePass(old, prev, dt, R, notFirst, w)) ok = false;
+      lean = LeanPassApplies(ctx, target) &&
+             LeanPass(ctx, target, old, prev, dt, linearT, R, notFirst, force, w, ok);
+      if (!lean) {
+        ok = target.VelocityPass(old, prev, dt, ctx.h0, R, notFirst, w);
+        if ((force || ok) && !target.CoordinatePass(old, prev, dt, R, notFirst, w)) ok = false;
+      }
     }
-    if (force || ok) {
+    if (lean) {
+      // the lean pass has done the energy part or stopped as the parts would
+    } else if (force || ok) {
       if (!target.EnergyPass(old, prev, dt, ctx.h0, linearT, R, notFirst, w)) ok = false;
     } else {
       R = -std::fabs(R);

@@ -302,6 +302,14 @@ class SimContext {
   std::vector<Real> ViscQScratch;
   // Densities of the cells of the adiabatic energy pass.
   std::vector<Real> DensityScratch;
+  // The new coordinates, energies, temperatures and pressures of the lean
+  // adiabatic pass, exchanged with the iterate's arrays when the pass keeps them.
+  struct LeanArrays {
+    std::vector<Real> x, E, T, P;
+  } LeanScratch;
+  // Run the velocity, coordinate and energy parts of a pass apart even where
+  // the lean pass would serve: the reference the lean pass is held to.
+  bool SeparatePasses = false;
 
  private:
   QuestionPort* port_;

@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <iomanip>
 #include <memory>
 
 #include "base/question_port.h"
+#include "core/closed_forms.h"
 #include "core/hydr_stat.h"
 #include "core/sim_context.h"
 #include "support/riemann_exact.h"
@@ -291,6 +294,76 @@ TEST(PassRules, NegligibleVelocitySnapsToZero) {
   Real R = 0;
   Pass(ctx, *ctx.NewState, *ctx.State, *ctx.State, 1e-3L, false, R, false, false, 0);
   EXPECT_EQ(ctx.NewState->v[2], 0);
+}
+
+// The lean pass does in one place what the velocity, coordinate and energy
+// parts do apart, and must give the same numbers to the last bit: the same
+// iterates, the same convergence decisions, the same refusals. Each case runs
+// a Sod tube twice, once with the parts apart, and compares everything.
+TEST(LeanPass, GivesTheSameBitsAsTheSeparateParts) {
+  static const Real cv = 1 / 0.4L, mass = 1;
+  struct Case {
+    const char* name;
+    int dspc;          // 0: cells with their own masses, 1: equal masses
+    int visc;          // viscosity type
+    bool closedForms;  // the slots hold the closed forms evaluated in line
+    bool linearT;      // no inverse: the temperature linearised about the iterate
+    bool keepVL;       // the right end keeps its velocity
+    Real dt0;          // the first step; a long one tangles the mesh
+  } cases[] = {
+      {"own masses, Loc", 0, 2, false, false, false, 1e-3L},
+      {"equal masses, Loc", 1, 2, false, false, false, 1e-3L},
+      {"closed forms", 0, 2, true, false, false, 1e-3L},
+      {"no viscosity", 0, 0, true, false, false, 1e-3L},
+      {"symmetric viscosity", 0, 1, false, false, false, 1e-3L},
+      {"linearised T", 0, 2, false, true, false, 1e-3L},
+      {"right end keeps v", 1, 3, false, false, true, 1e-3L},
+      {"a tangling first step", 0, 2, true, false, false, 0.5L},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto run = [&](bool separate) {
+      auto ctx = std::make_unique<SimContext>();
+      BuildTube(*ctx, 60, 30, 1, 1, 0.125L, 0.1L);
+      if (c.dspc == 1) {
+        // equal masses: the left half twice as wide per cell is not needed
+        // for the comparison, only the branch of the arithmetic
+        ctx->SetGeometry(1);
+        ctx->dm = ctx->h0 * 0.125L;
+      }
+      ctx->ViscType = c.visc;
+      ctx->ViscScale = 4;
+      ctx->KeepVL = c.keepVL;
+      if (c.closedForms) {
+        ctx->EosTofE.Install(DivideByConstant{&cv});
+        ctx->EosP.Install(GasLawPerMass{&mass});
+      }
+      if (c.linearT) ctx->EosTofE.Clear();
+      ctx->dtMax = 1;
+      ctx->SeparatePasses = separate;
+      const auto st = test::RunTo(*ctx, 0.05L, c.dt0);
+      EXPECT_GT(st.steps, 0);
+      return ctx;
+    };
+    const auto lean = run(false);
+    const auto apart = run(true);
+    EXPECT_EQ(lean->Count.Passes, apart->Count.Passes);
+    EXPECT_EQ(lean->Count.FpFailedPasses, apart->Count.FpFailedPasses);
+    const THydrStat& a = *lean->State;
+    const THydrStat& b = *apart->State;
+    auto same = [](const std::vector<Real>& u, const std::vector<Real>& w, const char* what) {
+      ASSERT_EQ(u.size(), w.size()) << what;
+      for (std::size_t i = 0; i < u.size(); ++i)
+        ASSERT_EQ(std::memcmp(&u[i], &w[i], 10), 0)
+            << what << "[" << i << "] " << std::setprecision(21) << u[i] << " vs " << w[i];
+    };
+    same(a.x, b.x, "x");
+    same(a.v, b.v, "v");
+    same(a.E, b.E, "E");
+    same(a.T, b.T, "T");
+    same(a.P, b.P, "P");
+    EXPECT_EQ(lean->Time, apart->Time);
+  }
 }
 
 // A temperature that never settles: successive evaluations cycle through

@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "core/closed_forms.h"
+
 namespace tessmar {
 
 void SetReducedIdealGas(IdealGasParams& params, Real gamma, Real atomMass) {
@@ -23,9 +25,9 @@ EosModelFunctions ReducedIdealGas(const SimContext& ctx) {
   const IdealGasParams& p = ctx.IdealGas;
   EosModelFunctions m;
   m.E = [&p](Real T, Real) { return p.CvConst * T; };
-  m.P = [&p](Real T, Real rho) { return rho * T / p.AtMass; };
+  m.P = GasLawPerMass{&p.AtMass};
   m.Cv = [&p](Real, Real) { return p.CvConst; };
-  m.TofE = [&p](Real E, Real) { return E / p.CvConst; };
+  m.TofE = DivideByConstant{&p.CvConst};
   m.TofP = [&p](Real P, Real rho) { return P * p.AtMass / rho; };
   m.dPdT = [&p](Real, Real rho) { return rho / p.AtMass; };
   return m;
@@ -35,9 +37,9 @@ EosModelFunctions PhysicalIdealGas(const SimContext& ctx) {
   const IdealGasParams& p = ctx.IdealGas;
   EosModelFunctions m;
   m.E = [&p](Real T, Real) { return p.CvGasM * T; };
-  m.P = [&p](Real T, Real rho) { return p.RGasM * rho * T; };
+  m.P = GasLawScaled{&p.RGasM};
   m.Cv = [&p](Real, Real) { return p.CvGasM; };
-  m.TofE = [&p](Real E, Real) { return E / p.CvGasM; };
+  m.TofE = DivideByConstant{&p.CvGasM};
   m.TofP = [&p](Real P, Real rho) { return P / (rho * p.RGasM); };
   m.dPdT = [&p](Real, Real rho) { return p.RGasM * rho; };
   return m;

@@ -1,0 +1,258 @@
+// The lean adiabatic pass: velocity, coordinates and energy of the plain
+// hydrodynamic class in plane geometry in one sweep over the nodes, with the
+// closed forms of the equation of state evaluated in line.
+//
+// The three parts of a pass read each other's results only locally: node i
+// needs the work pressures of cells i-1 and i, and cell i-1 needs nodes i-1
+// and i. So one sweep computes node i and then cell i-1, keeping every value
+// in registers or in L1 instead of walking ten arrays three times. The
+// arithmetic is the same operation for operation as that of the three
+// separate parts, and each quantity's changes are summed in its own
+// accumulator in cell order, so the results are the same to the last bit.
+//
+// What the separate parts leave behind when a test stops the pass half-way
+// (the velocities without coordinates, the work pressures without the
+// equation of state) is kept by writing the coordinates, energies,
+// temperatures and pressures into scratch arrays that change places with the
+// iterate's arrays only when the pass keeps them. A tangled mesh, a
+// floating-point failure or a math error in the sweep leaves everything as it
+// was, and the caller runs the separate parts, which then report it.
+#include "core/lean_pass.h"
+
+#include <cmath>
+#include <functional>
+
+#include "base/fp_guard.h"
+#include "core/closed_forms.h"
+#include "core/hydr_stat.h"
+#include "core/hydro_step.h"
+#include "core/sim_context.h"
+
+namespace tessmar {
+
+namespace {
+
+using EosFunction = std::function<Real(Real, Real)>;
+
+// Sums of one quantity's changes: the largest and the sum of squares.
+struct Changes {
+  Real max = 0, sumSq = 0;
+};
+
+struct SweepResult {
+  bool done = false;  // false: tangled mesh or a failure; nothing kept
+  Changes v, x, e, t, p;
+};
+
+// Temperature from the energy: through the slot or the closed form, or the
+// linearised form about the previous iterate.
+struct TofECall {
+  const EosFunction& f;
+  Real operator()(Real E, Real rho, Real) const { return f(E, rho); }
+};
+struct TofERatio {
+  DivideByConstant f;
+  Real operator()(Real E, Real rho, Real) const { return f(E, rho); }
+};
+struct TofELinear {
+  const EosFunction& eosE;
+  const EosFunction& eosCv;
+  Real operator()(Real E, Real rho, Real Tp) const {
+    return Tp + (E - eosE(Tp, rho)) / eosCv(Tp, rho);
+  }
+};
+
+template <class TofE, class PofT>
+SweepResult Sweep(SimContext& c, THydrStat& target, const THydrStat& old, const THydrStat& prev,
+                  Real dt, Real w, const TofE& tOfE, const PofT& pOfT) {
+  SweepResult r;
+  const int N = target.CellCount();
+  auto& s = c.LeanScratch;
+  s.x.resize(static_cast<std::size_t>(N) + 1);
+  s.P.resize(static_cast<std::size_t>(N) + 1);
+  s.E.resize(static_cast<std::size_t>(N));
+  s.T.resize(static_cast<std::size_t>(N));
+  if (c.DensityScratch.size() < static_cast<std::size_t>(N))
+    c.DensityScratch.resize(static_cast<std::size_t>(N));
+  Real* __restrict nx = s.x.data();
+  Real* __restrict nE = s.E.data();
+  Real* __restrict nT = s.T.data();
+  Real* __restrict nP = s.P.data();
+  Real* __restrict nv = target.v.data();
+  Real* __restrict rho = c.DensityScratch.data();
+  const Real* __restrict Pw = target.P.data();  // the work pressure
+  const Real* __restrict ov = old.v.data();
+  const Real* __restrict ox = old.x.data();
+  const Real* __restrict oE = old.E.data();
+  const Real* __restrict pv = prev.v.data();
+  const Real* __restrict px = prev.x.data();
+  const Real* __restrict pE = prev.E.data();
+  const Real* __restrict pT = prev.T.data();
+  const Real* __restrict pP = prev.P.data();
+  const Real* oldRate = c.OldLevel.Of == &old ? c.OldLevel.Rate.data() : nullptr;
+  const bool equalMass = c.Dspc == 1;
+  const Real* __restrict cellMass = equalMass ? nullptr : c.CellMass.data();
+  const Real* __restrict nodeMass = equalMass ? nullptr : c.NodeMass.data();
+  const Real dm = c.dm;
+  const Real s2 = c.UnitScale * c.UnitScale;
+  const Real t = equalMass ? s2 * dt / dm : s2 * dt;
+  const Real h0 = c.h0;
+  const Real half = dt / 2;
+
+  // Velocities. Each node's change against the previous iterate is taken as
+  // soon as the node is done, then relaxed by w.
+  {
+    Real max = 0, sum = 0;
+    auto settle = [&](int i) {
+      const Real d = pv[i] - nv[i];
+      nv[i] += w * d;
+      max = std::max(max, std::fabs(d));
+      sum += d * d;
+    };
+    if (c.LeftFixed) {
+      nv[0] = 0;
+    } else {
+      nv[0] =
+          equalMass ? ov[0] + 2 * t * (c.Pout - Pw[0]) : ov[0] + t * (c.Pout - Pw[0]) / nodeMass[0];
+    }
+    settle(0);
+    if (equalMass) {
+      for (int i = 1; i < N; ++i) {
+        nv[i] = ov[i] + t * (Pw[i - 1] - Pw[i]);
+        if (h0 + dt * nv[i] == h0) nv[i] = 0;
+        settle(i);
+      }
+    } else {
+      for (int i = 1; i < N; ++i) {
+        nv[i] = ov[i] + t * (Pw[i - 1] - Pw[i]) / nodeMass[i];
+        if (h0 + dt * nv[i] == h0) nv[i] = 0;
+        settle(i);
+      }
+    }
+    if (c.KeepVL) {
+      nv[N] = c.VRightByP ? (old.P[N - 1] - c.Pout) * c.VRightCoef : ov[N];
+    } else {
+      nv[N] = equalMass ? ov[N] + 2 * t * (Pw[N - 1] - c.Pout)
+                        : ov[N] + t * (Pw[N - 1] - c.Pout) / nodeMass[N];
+      if (h0 + dt * nv[N] == h0) nv[N] = 0;
+    }
+    settle(N);
+    r.v = {max, sum};
+  }
+  // Coordinates; a node that does not lie right of its left neighbour has
+  // tangled the mesh.
+  {
+    Real max = 0, sum = 0;
+    for (int i = 0; i <= N; ++i) {
+      Real xi = ox[i] + dt / 2 * (ov[i] + nv[i]);
+      if (i >= 1 && xi <= nx[i - 1]) return r;
+      const Real d = px[i] - xi;
+      nx[i] = xi + w * d;
+      max = std::max(max, std::fabs(d));
+      sum += d * d;
+    }
+    r.x = {max, sum};
+  }
+  // Energies from the work of the pressure, and the densities.
+  {
+    Real max = 0, sum = 0;
+    for (int i = 0; i < N; ++i) {
+      const Real mass = equalMass ? dm : cellMass[i];
+      const Real oldRateI = oldRate ? oldRate[i] : old.SpecVolRate(i);
+      const Real Ew = oE[i] - half * (oldRateI + (nv[i + 1] - nv[i]) / mass) * Pw[i];
+      const Real d = pE[i] - Ew;
+      nE[i] = Ew + w * d;
+      max = std::max(max, std::fabs(d));
+      sum += d * d;
+      rho[i] = mass / (nx[i + 1] - nx[i]);
+    }
+    r.e = {max, sum};
+  }
+  // Temperatures through the equation of state.
+  {
+    Real max = 0, sum = 0;
+    for (int i = 0; i < N; ++i) {
+      const Real Ti = tOfE(nE[i], rho[i], pT[i]);
+      nT[i] = Ti;
+      const Real d = Ti - pT[i];
+      max = std::max(max, std::fabs(d));
+      sum += d * d;
+    }
+    r.t = {max, sum};
+  }
+  // Pressures.
+  {
+    Real max = 0, sum = 0;
+    for (int i = 0; i < N; ++i) {
+      const Real Pi = pOfT(nT[i], rho[i]);
+      nP[i] = Pi;
+      const Real d = std::fabs(Pi - pP[i]);
+      max = std::max(max, d);
+      sum += d * d;
+    }
+    r.p = {max, sum};
+  }
+  nP[N] = Pw[N];
+  r.done = true;
+  return r;
+}
+
+SweepResult Dispatch(SimContext& c, THydrStat& target, const THydrStat& old, const THydrStat& prev,
+                     Real dt, bool linearT, Real w) {
+  const EosFunction& eosP = c.EosP.Fn();
+  if (linearT ? !(c.EosE && c.EosCv) : !c.EosTofE) return {};  // the parts name the empty slot
+  if (linearT) {
+    return Sweep(c, target, old, prev, dt, w, TofELinear{c.EosE.Fn(), c.EosCv.Fn()}, eosP);
+  }
+  const EosFunction& tOfE = c.EosTofE.Fn();
+  if (const auto* ratio = tOfE.target<DivideByConstant>()) {
+    if (const auto* gas = eosP.target<GasLawPerMass>())
+      return Sweep(c, target, old, prev, dt, w, TofERatio{*ratio}, *gas);
+    if (const auto* gas = eosP.target<GasLawScaled>())
+      return Sweep(c, target, old, prev, dt, w, TofERatio{*ratio}, *gas);
+  }
+  return Sweep(c, target, old, prev, dt, w, TofECall{tOfE}, eosP);
+}
+
+}  // namespace
+
+bool LeanPassApplies(const SimContext& ctx, const THydrStat& target) {
+  return !ctx.SeparatePasses && target.Class() == SolverClass::HydrStat && ctx.GeomExp == 0 &&
+         !ctx.NoMove && !ctx.LeftNonNeg && target.CellCount() >= 2 && ctx.EosP;
+}
+
+bool LeanPass(SimContext& ctx, THydrStat& target, const THydrStat& old, const THydrStat& prev,
+              Real dt, bool linearT, Real& R, bool notFirst, bool force, Real w, bool& ok) {
+  SweepResult s;
+  {
+    FpGuard guard;
+    try {
+      s = Dispatch(ctx, target, old, prev, dt, linearT, w);
+    } catch (const MathError&) {
+      return false;
+    }
+    if (!s.done || guard.Failed()) return false;
+  }
+  auto& a = ctx.LeanScratch;
+  ok = ConvergenceTest(ctx, "V", ctx.ConvV, s.v.max, s.v.sumSq, notFirst, R);
+  if (!(force || ok)) {
+    R = -std::fabs(R);
+    return true;
+  }
+  target.x.swap(a.x);
+  if (!ConvergenceTest(ctx, "X", ctx.ConvX, s.x.max, s.x.sumSq, notFirst, R)) ok = false;
+  if (!(force || ok)) {
+    R = -std::fabs(R);
+    return true;
+  }
+  target.E.swap(a.E);
+  target.T.swap(a.T);
+  target.P.swap(a.P);
+  if (!(ConvergenceTest(ctx, "E", ctx.ConvE, s.e.max, s.e.sumSq, notFirst, R) &&
+        ConvergenceTest(ctx, "T", ctx.ConvT, s.t.max, s.t.sumSq, notFirst, R) &&
+        ConvergenceTest(ctx, "p", ctx.ConvP, s.p.max, s.p.sumSq, notFirst, R)))
+    ok = false;
+  return true;
+}
+
+}  // namespace tessmar

@@ -1,0 +1,25 @@
+#pragma once
+// The lean adiabatic pass: the velocity, coordinate and energy parts of one
+// iteration pass of the plain hydrodynamic class in plane geometry, done in
+// one sweep with the same arithmetic and the same results as the three parts.
+
+#include "base/real.h"
+
+namespace tessmar {
+
+class SimContext;
+class THydrStat;
+
+// Whether the lean pass serves this iterate: the plain class, plane geometry,
+// a moving mesh without the non-negative left end, the equation of state
+// provided.
+bool LeanPassApplies(const SimContext& ctx, const THydrStat& target);
+
+// The three parts after the work pressure is in target.P, with the arguments
+// and results of Pass. False when it did not finish (a tangled mesh, a
+// floating-point failure, a math error): nothing is then changed but the
+// velocities, and the caller runs the separate parts instead.
+bool LeanPass(SimContext& ctx, THydrStat& target, const THydrStat& old, const THydrStat& prev,
+              Real dt, bool linearT, Real& R, bool notFirst, bool force, Real w, bool& ok);
+
+}  // namespace tessmar
