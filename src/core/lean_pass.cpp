@@ -99,59 +99,50 @@ SweepResult Sweep(SimContext& c, THydrStat& target, const THydrStat& old, const 
   const Real h0 = c.h0;
   const Real half = dt / 2;
 
-  // Velocities. Each node's change against the previous iterate is taken as
-  // soon as the node is done, then relaxed by w.
+  // Velocities and coordinates, node by node. Each node's change against the
+  // previous iterate is taken as soon as the node is done, then relaxed by w;
+  // its coordinate follows from the relaxed velocity. A node that does not lie
+  // right of its left neighbour has tangled the mesh.
   {
-    Real max = 0, sum = 0;
-    auto settle = [&](int i) {
-      const Real d = pv[i] - nv[i];
-      nv[i] += w * d;
-      max = std::max(max, std::fabs(d));
-      sum += d * d;
+    Real vMax = 0, vSum = 0, xMax = 0, xSum = 0;
+    const Real dt2 = dt / 2;
+    auto node = [&](int i, Real vi) {
+      const Real dv = pv[i] - vi;
+      vi += w * dv;
+      nv[i] = vi;
+      vMax = std::max(vMax, std::fabs(dv));
+      vSum += dv * dv;
+      const Real xi = ox[i] + dt2 * (ov[i] + vi);
+      if (i >= 1 && xi <= nx[i - 1]) return false;
+      const Real dx = px[i] - xi;
+      nx[i] = xi + w * dx;
+      xMax = std::max(xMax, std::fabs(dx));
+      xSum += dx * dx;
+      return true;
     };
-    if (c.LeftFixed) {
-      nv[0] = 0;
-    } else {
-      nv[0] =
+    auto snap = [&](Real vi) { return h0 + dt * vi == h0 ? Real{0} : vi; };
+    Real v0 = 0;
+    if (!c.LeftFixed)
+      v0 =
           equalMass ? ov[0] + 2 * t * (c.Pout - Pw[0]) : ov[0] + t * (c.Pout - Pw[0]) / nodeMass[0];
-    }
-    settle(0);
+    if (!node(0, v0)) return r;
     if (equalMass) {
-      for (int i = 1; i < N; ++i) {
-        nv[i] = ov[i] + t * (Pw[i - 1] - Pw[i]);
-        if (h0 + dt * nv[i] == h0) nv[i] = 0;
-        settle(i);
-      }
+      for (int i = 1; i < N; ++i)
+        if (!node(i, snap(ov[i] + t * (Pw[i - 1] - Pw[i])))) return r;
     } else {
-      for (int i = 1; i < N; ++i) {
-        nv[i] = ov[i] + t * (Pw[i - 1] - Pw[i]) / nodeMass[i];
-        if (h0 + dt * nv[i] == h0) nv[i] = 0;
-        settle(i);
-      }
+      for (int i = 1; i < N; ++i)
+        if (!node(i, snap(ov[i] + t * (Pw[i - 1] - Pw[i]) / nodeMass[i]))) return r;
     }
+    Real vN;
     if (c.KeepVL) {
-      nv[N] = c.VRightByP ? (old.P[N - 1] - c.Pout) * c.VRightCoef : ov[N];
+      vN = c.VRightByP ? (old.P[N - 1] - c.Pout) * c.VRightCoef : ov[N];
     } else {
-      nv[N] = equalMass ? ov[N] + 2 * t * (Pw[N - 1] - c.Pout)
-                        : ov[N] + t * (Pw[N - 1] - c.Pout) / nodeMass[N];
-      if (h0 + dt * nv[N] == h0) nv[N] = 0;
+      vN = snap(equalMass ? ov[N] + 2 * t * (Pw[N - 1] - c.Pout)
+                          : ov[N] + t * (Pw[N - 1] - c.Pout) / nodeMass[N]);
     }
-    settle(N);
-    r.v = {max, sum};
-  }
-  // Coordinates; a node that does not lie right of its left neighbour has
-  // tangled the mesh.
-  {
-    Real max = 0, sum = 0;
-    for (int i = 0; i <= N; ++i) {
-      Real xi = ox[i] + dt / 2 * (ov[i] + nv[i]);
-      if (i >= 1 && xi <= nx[i - 1]) return r;
-      const Real d = px[i] - xi;
-      nx[i] = xi + w * d;
-      max = std::max(max, std::fabs(d));
-      sum += d * d;
-    }
-    r.x = {max, sum};
+    if (!node(N, vN)) return r;
+    r.v = {vMax, vSum};
+    r.x = {xMax, xSum};
   }
   // Energies from the work of the pressure, and the densities.
   {
