@@ -536,6 +536,11 @@ class OldLevelScope {
  public:
   OldLevelScope(SimContext& ctx, const THydrStat& S) : cache_(ctx.OldLevel) {
     const int N = S.CellCount();
+    cache_.Of = &S;
+    // A retry of a refused attempt starts from the same accepted level.
+    if (ctx.RetryOfStep && cache_.FilledFrom == &S &&
+        cache_.Rate.size() == static_cast<std::size_t>(N))
+      return;
     cache_.Rate.resize(static_cast<std::size_t>(N));
     cache_.Rho.resize(static_cast<std::size_t>(N));
     for (int i = 0; i < N; ++i) {
@@ -548,7 +553,7 @@ class OldLevelScope {
       for (int i = 0; i < N; ++i)
         cache_.Exempt[static_cast<std::size_t>(i)] = LocExempt(ctx, S, twoT, i, N) ? 1 : 0;
     }
-    cache_.Of = &S;
+    cache_.FilledFrom = &S;
   }
   ~OldLevelScope() { cache_.Of = nullptr; }
   OldLevelScope(const OldLevelScope&) = delete;

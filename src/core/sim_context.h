@@ -170,6 +170,9 @@ class SimContext {
     std::vector<Real> Rate;             // SpecVolRate of each cell
     std::vector<Real> Rho;  // Density of each cell
     std::vector<unsigned char> Exempt;  // cells without a local viscous term
+    // The level the three arrays were last filled from; a retry of the same
+    // step finds them filled.
+    const void* FilledFrom = nullptr;
     // The scales of the records after the accepted level's statistics.
     std::array<Real, 20> Scales{};
     const void* ScalesOf = nullptr;
