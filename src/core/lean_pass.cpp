@@ -47,19 +47,35 @@ struct SweepResult {
 // Temperature from the energy: through the slot or the closed form, or the
 // linearised form about the previous iterate.
 struct TofECall {
+  static constexpr bool kInline = false;
   const EosFunction& f;
   Real operator()(Real E, Real rho, Real) const { return f(E, rho); }
 };
 struct TofERatio {
+  static constexpr bool kInline = true;
   DivideByConstant f;
   Real operator()(Real E, Real rho, Real) const { return f(E, rho); }
 };
 struct TofELinear {
+  static constexpr bool kInline = false;
   const EosFunction& eosE;
   const EosFunction& eosCv;
   Real operator()(Real E, Real rho, Real Tp) const {
     return Tp + (E - eosE(Tp, rho)) / eosCv(Tp, rho);
   }
+};
+
+// Pressure from the temperature: through the slot or a closed form.
+struct PofTCall {
+  static constexpr bool kInline = false;
+  const EosFunction& f;
+  Real operator()(Real T, Real rho) const { return f(T, rho); }
+};
+template <class Form>
+struct PofTForm {
+  static constexpr bool kInline = true;
+  Form f;
+  Real operator()(Real T, Real rho) const { return f(T, rho); }
 };
 
 template <class TofE, class PofT>
@@ -159,29 +175,48 @@ SweepResult Sweep(SimContext& c, THydrStat& target, const THydrStat& old, const 
     }
     r.e = {max, sum};
   }
-  // Temperatures through the equation of state.
-  {
-    Real max = 0, sum = 0;
+  // Temperatures and pressures through the equation of state: in one loop
+  // when both are closed forms (four running sums fit the registers), apart
+  // around calls, which would spill them.
+  if constexpr (TofE::kInline && PofT::kInline) {
+    Real tMax = 0, tSum = 0, pMax = 0, pSum = 0;
     for (int i = 0; i < N; ++i) {
       const Real Ti = tOfE(nE[i], rho[i], pT[i]);
       nT[i] = Ti;
-      const Real d = Ti - pT[i];
-      max = std::max(max, std::fabs(d));
-      sum += d * d;
-    }
-    r.t = {max, sum};
-  }
-  // Pressures.
-  {
-    Real max = 0, sum = 0;
-    for (int i = 0; i < N; ++i) {
-      const Real Pi = pOfT(nT[i], rho[i]);
+      const Real dT = Ti - pT[i];
+      tMax = std::max(tMax, std::fabs(dT));
+      tSum += dT * dT;
+      const Real Pi = pOfT(Ti, rho[i]);
       nP[i] = Pi;
-      const Real d = std::fabs(Pi - pP[i]);
-      max = std::max(max, d);
-      sum += d * d;
+      const Real dP = std::fabs(Pi - pP[i]);
+      pMax = std::max(pMax, dP);
+      pSum += dP * dP;
     }
-    r.p = {max, sum};
+    r.t = {tMax, tSum};
+    r.p = {pMax, pSum};
+  } else {
+    {
+      Real max = 0, sum = 0;
+      for (int i = 0; i < N; ++i) {
+        const Real Ti = tOfE(nE[i], rho[i], pT[i]);
+        nT[i] = Ti;
+        const Real d = Ti - pT[i];
+        max = std::max(max, std::fabs(d));
+        sum += d * d;
+      }
+      r.t = {max, sum};
+    }
+    {
+      Real max = 0, sum = 0;
+      for (int i = 0; i < N; ++i) {
+        const Real Pi = pOfT(nT[i], rho[i]);
+        nP[i] = Pi;
+        const Real d = std::fabs(Pi - pP[i]);
+        max = std::max(max, d);
+        sum += d * d;
+      }
+      r.p = {max, sum};
+    }
   }
   nP[N] = Pw[N];
   r.done = true;
@@ -193,16 +228,17 @@ SweepResult Dispatch(SimContext& c, THydrStat& target, const THydrStat& old, con
   const EosFunction& eosP = c.EosP.Fn();
   if (linearT ? !(c.EosE && c.EosCv) : !c.EosTofE) return {};  // the parts name the empty slot
   if (linearT) {
-    return Sweep(c, target, old, prev, dt, w, TofELinear{c.EosE.Fn(), c.EosCv.Fn()}, eosP);
+    return Sweep(c, target, old, prev, dt, w, TofELinear{c.EosE.Fn(), c.EosCv.Fn()},
+                 PofTCall{eosP});
   }
   const EosFunction& tOfE = c.EosTofE.Fn();
   if (const auto* ratio = tOfE.target<DivideByConstant>()) {
     if (const auto* gas = eosP.target<GasLawPerMass>())
-      return Sweep(c, target, old, prev, dt, w, TofERatio{*ratio}, *gas);
+      return Sweep(c, target, old, prev, dt, w, TofERatio{*ratio}, PofTForm<GasLawPerMass>{*gas});
     if (const auto* gas = eosP.target<GasLawScaled>())
-      return Sweep(c, target, old, prev, dt, w, TofERatio{*ratio}, *gas);
+      return Sweep(c, target, old, prev, dt, w, TofERatio{*ratio}, PofTForm<GasLawScaled>{*gas});
   }
-  return Sweep(c, target, old, prev, dt, w, TofECall{tOfE}, eosP);
+  return Sweep(c, target, old, prev, dt, w, TofECall{tOfE}, PofTCall{eosP});
 }
 
 }  // namespace
