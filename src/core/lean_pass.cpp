@@ -162,17 +162,27 @@ SweepResult Sweep(SimContext& c, THydrStat& target, const THydrStat& old, const 
   }
   // Energies from the work of the pressure, and the densities.
   {
-    Real max = 0, sum = 0;
-    for (int i = 0; i < N; ++i) {
-      const Real mass = equalMass ? dm : cellMass[i];
-      const Real oldRateI = oldRate ? oldRate[i] : old.SpecVolRate(i);
-      const Real Ew = oE[i] - half * (oldRateI + (nv[i + 1] - nv[i]) / mass) * Pw[i];
-      const Real d = pE[i] - Ew;
-      nE[i] = Ew + w * d;
-      max = std::max(max, std::fabs(d));
-      sum += d * d;
-      rho[i] = mass / (nx[i + 1] - nx[i]);
+    if (!oldRate) {  // a pass outside a step attempt: the old rates here
+      s.rate.resize(static_cast<std::size_t>(N));
+      for (int i = 0; i < N; ++i) s.rate[static_cast<std::size_t>(i)] = old.SpecVolRate(i);
+      oldRate = s.rate.data();
     }
+    Real max = 0, sum = 0;
+    auto energies = [&](auto massOf) {
+      for (int i = 0; i < N; ++i) {
+        const Real mass = massOf(i);
+        const Real Ew = oE[i] - half * (oldRate[i] + (nv[i + 1] - nv[i]) / mass) * Pw[i];
+        const Real d = pE[i] - Ew;
+        nE[i] = Ew + w * d;
+        max = std::max(max, std::fabs(d));
+        sum += d * d;
+        rho[i] = mass / (nx[i + 1] - nx[i]);
+      }
+    };
+    if (equalMass)
+      energies([dm](int) { return dm; });
+    else
+      energies([cellMass](int i) { return cellMass[i]; });
     r.e = {max, sum};
   }
   // Temperatures and pressures through the equation of state: in one loop

@@ -309,6 +309,7 @@ class SimContext {
   // adiabatic pass, exchanged with the iterate's arrays when the pass keeps them.
   struct LeanArrays {
     std::vector<Real> x, E, T, P;
+    std::vector<Real> rate;  // the old level's rates when no step attempt holds them
   } LeanScratch;
   // Run the velocity, coordinate and energy parts of a pass apart even where
   // the lean pass would serve: the reference the lean pass is held to.
