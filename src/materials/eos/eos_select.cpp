@@ -202,14 +202,13 @@ void InstallMainPhase(SimContext& ctx, int type) {
       break;
     case eq_type::kTi: ctx.PhaseColor.Install(ConstantViolet); break;
     case eq_type::kWater2MG: {
-      const Water2MGParams& p = EosParamsOf(ctx).Water2MG;
-      auto gas = [&p](Real T, Real rho) { return Water2MGIsGas(p, T, rho); };
-      ctx.PhaseColor.Install([&p](Real T, Real rho) { return Water2MGColor(p, T, rho); });
-      ctx.PhaseCodeFn.Install([&p](Real T, Real rho) { return Water2MGPhaseOf(p, T, rho).code; });
+      const Water2MGSlots w = Water2MGSlotsOf(EosParamsOf(ctx).Water2MG);
+      ctx.PhaseColor.Install(w.color);
+      ctx.PhaseCodeFn.Install(w.code);
       ctx.EosIsMelted.Install([](Real, Real) { return true; });
-      ctx.EosIsGas.Install(gas);
-      ctx.EosIsVapour.Install(gas);
-      ctx.IonKappa.Install([&p](Real T, Real rho) { return Water2MGKappa(p, T, rho); });
+      ctx.EosIsGas.Install(w.gas);
+      ctx.EosIsVapour.Install(w.gas);
+      ctx.IonKappa.Install(w.kappa);
       break;
     }
     case eq_type::kLiF: {
@@ -237,10 +236,10 @@ void InstallLeftPhase(SimContext& ctx, int type) {
     case eq_type::kWaterA:
     case eq_type::kTi: ctx.PhaseColorl.Install(ConstantViolet); break;
     case eq_type::kWater2MG: {
-      const Water2MGParams& p = EosParamsOf(ctx).Water2MG;
-      ctx.PhaseColorl.Install([&p](Real T, Real rho) { return Water2MGColor(p, T, rho); });
-      ctx.PhaseCodeFnl.Install([&p](Real T, Real rho) { return Water2MGPhaseOf(p, T, rho).code; });
-      ctx.IonKappal.Install([&p](Real T, Real rho) { return Water2MGKappa(p, T, rho); });
+      const Water2MGSlots w = Water2MGSlotsOf(EosParamsOf(ctx).Water2MG);
+      ctx.PhaseColorl.Install(w.color);
+      ctx.PhaseCodeFnl.Install(w.code);
+      ctx.IonKappal.Install(w.kappa);
       break;
     }
     case eq_type::kLiF: {

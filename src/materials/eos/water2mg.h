@@ -56,6 +56,8 @@
 // Powers of x and tau come from one logarithm each (exp-log pairs), never
 // from powl.
 
+#include <functional>
+
 #include "base/color.h"
 #include "base/real.h"
 #include "materials/eos/eos_model.h"
@@ -153,5 +155,16 @@ bool Water2MGIsGas(const Water2MGParams& p, Real T, Real rho);
 
 // E, P, Cv, T(E), T(P) and dP/dT over the parameter set.
 EosModelFunctions Water2MGModel(const Water2MGParams& p);
+
+// Everything the selection installs: the model's functions and the phase
+// functions, sharing one memory of the cold part at the last density.
+struct Water2MGSlots {
+  EosModelFunctions model;
+  std::function<int(Real, Real)> code;
+  std::function<TColor(Real, Real)> color;
+  std::function<bool(Real, Real)> gas;
+  std::function<Real(Real, Real)> kappa;
+};
+Water2MGSlots Water2MGSlotsOf(const Water2MGParams& p);
 
 }  // namespace tessmar
