@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <memory>
 
-#include "base/fp_guard.h"
 #include "materials/eos/bracket_root.h"
 
 namespace tessmar {
