@@ -4,7 +4,9 @@
 // OK action. Each field is tied to its parameter, so the defaults, the form
 // and the reading come from one table per frame.
 
+#include <iterator>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "materials/eos/eos_dialog.h"

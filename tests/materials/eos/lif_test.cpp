@@ -143,6 +143,7 @@ TEST_F(LiF, HeatCapacityIsTheDerivativeOfTheEnergy) {
 // upwards, so a pressure of the mixture just above the solidus is also met
 // by the solid below it; T(P) answers with the solid then.
 TEST_F(LiF, InversesOverTheGrid) {
+  FpGuard guard;  // no floating-point failure flag: a pass would fail on it
   for (Real T : kT)
     for (Real rho : kRho) {
       const int code = LiFPhaseCode(p, T, rho);
@@ -156,7 +157,10 @@ TEST_F(LiF, InversesOverTheGrid) {
         EXPECT_NE(code, 1);
         EXPECT_LT(Rel(LiFP(p, Tp, rho), P), 1e-12L);
       }
+      LiFCv(p, T, rho);
+      LiFKappa(p, T, rho);
     }
+  EXPECT_FALSE(guard.Failed());
 }
 
 TEST_F(LiF, InversesInsideTheMixtureAndAtItsEdges) {

@@ -212,7 +212,10 @@ TEST_F(Water2MG, HeatCapacityAndDPdTAreTheDerivatives) {
   }
 }
 
+// Over the grid the functions and the inverses raise no floating-point
+// failure flag: a pass treats one as a failed step.
 TEST_F(Water2MG, InversesReturnTheTemperatureOverTheGrid) {
+  FpGuard guard;
   for (bool meta : {false, true}) {
     p.Meta = meta;
     for (Real T : kT)
@@ -227,8 +230,12 @@ TEST_F(Water2MG, InversesReturnTheTemperatureOverTheGrid) {
           EXPECT_LT(Rel(Water2MGP(p, Tp, rho), P), 1e-9L);  // not unique: see below
         else
           EXPECT_LT(Rel(Tp, T), 1e-8L);
+        Water2MGCv(p, T, rho);
+        Water2MGdPdT(p, T, rho);
+        Water2MGKappa(p, T, rho);
       }
   }
+  EXPECT_FALSE(guard.Failed());
 }
 
 // Within about 0.05 K of Tc the saturation pressure of the fits rises above
