@@ -32,6 +32,21 @@
 //     field was changed, so untouched fields keep the full-precision values.
 //   - "Ti" (16): Ti_Rho0Edit, E0Edit, Ti_aEdit, Ti_bEdit, cvEdit, p0Edit,
 //     G0Edit, p1Edit.
+//   - "Water2MG" (14): Water2MG_rho0Edit, Water2MG_AEdit, betEdit,
+//     Water2MG_bEdit, KEdit, ksiEdit, matEdit, a0Edit, re0Edit, pe0Edit,
+//     a1Edit, re1Edit, pe1Edit, a2Edit, re2Edit, pe2Edit, CvlEdit, CvgEdit,
+//     CvfEdit, TcEdit, rhocEdit, CheckMeta ("&Meta"); the binodals lwEdit,
+//     bl0Edit .. bl4Edit, pgbEdit, az0Edit, bz0Edit, bz1Edit, bz2Edit; the
+//     conductivity akEdit, bkEdit, ckEdit, dkEdit, hkEdit, p0kEdit,
+//     Water2MG_k0Edit (prefixed: the "FnT" frame has a k0Edit), T0kEdit, and
+//     the label skEdit (its exponent is fixed).
+//   - "LiF" (15): LiF_rho0Edit; solid P00sEdit, E00sEdit, rasEdit, asEdit,
+//     rbsEdit, bsEdit, P0TsEdit, a0sEdit, a1sEdit, b2sEdit, G0sEdit; liquid
+//     P00lEdit, E00lEdit, ralEdit, alEdit, rblEdit, blEdit, P0TlEdit, a0lEdit,
+//     a1lEdit, b2lEdit, G0lEdit; LiF_CvEdit; solidus x0sEdit, x1sEdit, ctsEdit,
+//     T0sEdit; liquidus x0lEdit, x2lEdit, x3lEdit, x4lEdit, T0lEdit;
+//     conductivity kappa_TrEdit at LiF_TrEdit.
+//   The OK of either clears "&kappa": the model brings its own conductivity.
 //   - "FnT" (with "&kappa" and "FnT" ticked): k0Edit, kTEdit, FnT_TrEdit,
 //     TmEdit, TdEdit, k1Edit, k2Edit (W/m/K, K).
 // A frame's fields are read into its model's parameter set (eos_params.h)
@@ -101,6 +116,29 @@ struct TiFrame {
   Real Rho0Edit = 0, E0Edit = 0, aEdit = 0, bEdit = 0, cvEdit = 0, p0Edit = 0, G0Edit = 0,
        p1Edit = 0;
 };
+struct Water2MGFrame {
+  Real rho0Edit = 0, AEdit = 0, betEdit = 0, bEdit = 0, KEdit = 0, ksiEdit = 0, matEdit = 0;
+  Real a0Edit = 0, re0Edit = 0, pe0Edit = 0, a1Edit = 0, re1Edit = 0, pe1Edit = 0;
+  Real a2Edit = 0, re2Edit = 0, pe2Edit = 0;
+  Real CvlEdit = 0, CvgEdit = 0, CvfEdit = 0, TcEdit = 0, rhocEdit = 0;
+  bool CheckMeta = false;
+  Real lwEdit = 0, bl0Edit = 0, bl1Edit = 0, bl2Edit = 0, bl3Edit = 0, bl4Edit = 0;
+  Real pgbEdit = 0, az0Edit = 0, bz0Edit = 0, bz1Edit = 0, bz2Edit = 0;
+  Real akEdit = 0, bkEdit = 0, ckEdit = 0, dkEdit = 0, hkEdit = 0, p0kEdit = 0, k0Edit = 0,
+       T0kEdit = 0;
+  std::string skEdit;  // shown, not read: the exponent is fixed
+};
+struct LiFFrame {
+  Real rho0Edit = 0;
+  Real P00sEdit = 0, E00sEdit = 0, rasEdit = 0, asEdit = 0, rbsEdit = 0, bsEdit = 0;
+  Real P0TsEdit = 0, a0sEdit = 0, a1sEdit = 0, b2sEdit = 0, G0sEdit = 0;
+  Real P00lEdit = 0, E00lEdit = 0, ralEdit = 0, alEdit = 0, rblEdit = 0, blEdit = 0;
+  Real P0TlEdit = 0, a0lEdit = 0, a1lEdit = 0, b2lEdit = 0, G0lEdit = 0;
+  Real CvEdit = 0;
+  Real x0sEdit = 0, x1sEdit = 0, ctsEdit = 0, T0sEdit = 0;
+  Real x0lEdit = 0, x2lEdit = 0, x3lEdit = 0, x4lEdit = 0, T0lEdit = 0;
+  Real kappa_TrEdit = 0, TrEdit = 0;
+};
 struct KappaFnTFrame {
   Real k0Edit = 0, kTEdit = 0, TrEdit = 0, TmEdit = 0, TdEdit = 0, k1Edit = 0, k2Edit = 0;
 };
@@ -135,6 +173,8 @@ class TEosDialog : public DialogModel {
   PGlassFrame PGlass;
   WaterAFrame WaterA;
   TiFrame Ti;
+  Water2MGFrame Water2MG;
+  LiFFrame LiF;
   KappaFnTFrame FnT;
 
   // Name of the loaded table set, shown next to "TabFiles"; written by the table
@@ -197,6 +237,10 @@ class TEosDialog : public DialogModel {
   std::string WaterFormula();
   std::string PGlassFormula();
   void AddModelFrames();
+  // The frames of Water2MG and LiF (eos_dialog_two_phase.cpp).
+  void AddTwoPhaseFrames();
+  void UpdateTwoPhaseFrames();
+  bool CheckTwoPhaseFrame(int type, std::pair<std::string, std::string>& desc, EosParams& params);
   void AddKappaFrame();
   void UpdateFrames();
   void WaterFieldExit(int i);

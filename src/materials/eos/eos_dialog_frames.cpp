@@ -149,6 +149,8 @@ void TEosDialog::AddModelFrames() {
   AddReal("p0Edit", "p0", t.p0Edit, 467.086L).Help("GPa");
   AddReal("G0Edit", "G0", t.G0Edit, 0.6L);
   AddReal("p1Edit", "p1", t.p1Edit, 0.00236451L).Help("GPa/K");
+
+  AddTwoPhaseFrames();
 }
 
 void TEosDialog::AddKappaFrame() {
@@ -185,6 +187,7 @@ void TEosDialog::UpdateFrames() {
   showAll(kPGlassFields, t == eq_type::kPGlass);
   showAll(kWaterFields, t == eq_type::kWaterA);
   showAll(kTiFields, t == eq_type::kTi);
+  UpdateTwoPhaseFrames();
   showAll(kFnTFields, CheckKappa && kappaFnTCheck);
 }
 
@@ -444,10 +447,7 @@ bool TEosDialog::CheckFrame(int type, std::pair<std::string, std::string>& desc,
       return true;
     }
     case eq_type::kWater2MG:
-    case eq_type::kLiF:
-      // Two-phase models: SelectEOS reports them as not available.
-      desc.second.clear();
-      return true;
+    case eq_type::kLiF: return CheckTwoPhaseFrame(type, desc, params);
     default:
       // Types whose models this build lacks; SelectEOS reports them.
       return true;

@@ -21,6 +21,7 @@
 #include "core/sim_context.h"
 #include "materials/eos/comb_ls.h"
 #include "materials/eos/kappa_fnt.h"
+#include "materials/eos/lif.h"
 #include "materials/eos/lin_eos.h"
 #include "materials/eos/lj_ree.h"
 #include "materials/eos/mie_grun.h"
@@ -29,6 +30,7 @@
 #include "materials/eos/sil_glass.h"
 #include "materials/eos/solid.h"
 #include "materials/eos/ti.h"
+#include "materials/eos/water2mg.h"
 #include "materials/eos/water_a.h"
 
 namespace tessmar {
@@ -42,6 +44,8 @@ struct EosParams {
   SilGlassParams SilGlass;  // type 11
   PGlassParams PGlass;      // type 12
   WaterAParams WaterA;      // type 13
+  Water2MGParams Water2MG;  // type 14
+  LiFParams LiF;            // type 15
   TiParams Ti;              // type 16
   LinEOSParams LinEOS;      // type 17
   KappaFnTParams KappaFnT;  // the "kappa" option's conductivity as a function of T

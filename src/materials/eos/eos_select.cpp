@@ -44,6 +44,8 @@ bool MainModelBuilt(int type) {
     case eq_type::kSilGlass:
     case eq_type::kPGlass:
     case eq_type::kWaterA:
+    case eq_type::kWater2MG:
+    case eq_type::kLiF:
     case eq_type::kTi:
     case eq_type::kLinEOS: return true;
     default: return false;
@@ -58,6 +60,8 @@ bool LeftModelBuilt(int type) {
     case eq_type::kSilGlass:
     case eq_type::kPGlass:
     case eq_type::kWaterA:
+    case eq_type::kWater2MG:
+    case eq_type::kLiF:
     case eq_type::kTi: return true;
     default: return false;
   }
@@ -152,6 +156,8 @@ EosModelFunctions ModelOf(SimContext& ctx, int type) {
     case eq_type::kSilGlass: return SilGlassModel(p.SilGlass);
     case eq_type::kPGlass: return PGlassModel(p.PGlass);
     case eq_type::kWaterA: return WaterAModel(p.WaterA);
+    case eq_type::kWater2MG: return Water2MGModel(p.Water2MG);
+    case eq_type::kLiF: return LiFModel(p.LiF);
     case eq_type::kTi: return TiModel(p.Ti);
     case eq_type::kLinEOS: return LinEOSModel(p.LinEOS);
     default: throw EosNotAvailableError(type);
@@ -195,6 +201,26 @@ void InstallMainPhase(SimContext& ctx, int type) {
       ctx.EosIsVapour.Install(Never);
       break;
     case eq_type::kTi: ctx.PhaseColor.Install(ConstantViolet); break;
+    case eq_type::kWater2MG: {
+      const Water2MGSlots w = Water2MGSlotsOf(EosParamsOf(ctx).Water2MG);
+      ctx.PhaseColor.Install(w.color);
+      ctx.PhaseCodeFn.Install(w.code);
+      ctx.EosIsMelted.Install([](Real, Real) { return true; });
+      ctx.EosIsGas.Install(w.gas);
+      ctx.EosIsVapour.Install(w.gas);
+      ctx.IonKappa.Install(w.kappa);
+      break;
+    }
+    case eq_type::kLiF: {
+      const LiFParams& p = EosParamsOf(ctx).LiF;
+      ctx.PhaseColor.Install([&p](Real T, Real rho) { return LiFColor(p, T, rho); });
+      ctx.PhaseCodeFn.Install([&p](Real T, Real rho) { return LiFPhaseCode(p, T, rho); });
+      ctx.EosIsMelted.Install([&p](Real T, Real rho) { return LiFMelted(p, T, rho); });
+      ctx.EosIsGas.Install(Never);
+      ctx.EosIsVapour.Install(Never);
+      ctx.IonKappa.Install([&p](Real T, Real rho) { return LiFKappa(p, T, rho); });
+      break;
+    }
     default: break;
   }
 }
@@ -209,6 +235,20 @@ void InstallLeftPhase(SimContext& ctx, int type) {
     case eq_type::kPGlass:
     case eq_type::kWaterA:
     case eq_type::kTi: ctx.PhaseColorl.Install(ConstantViolet); break;
+    case eq_type::kWater2MG: {
+      const Water2MGSlots w = Water2MGSlotsOf(EosParamsOf(ctx).Water2MG);
+      ctx.PhaseColorl.Install(w.color);
+      ctx.PhaseCodeFnl.Install(w.code);
+      ctx.IonKappal.Install(w.kappa);
+      break;
+    }
+    case eq_type::kLiF: {
+      const LiFParams& p = EosParamsOf(ctx).LiF;
+      ctx.PhaseColorl.Install([&p](Real T, Real rho) { return LiFColor(p, T, rho); });
+      ctx.PhaseCodeFnl.Install([&p](Real T, Real rho) { return LiFPhaseCode(p, T, rho); });
+      ctx.IonKappal.Install([&p](Real T, Real rho) { return LiFKappa(p, T, rho); });
+      break;
+    }
     default: break;
   }
 }

@@ -35,16 +35,21 @@
 // Models (one file each): ideal gases (ideal_gas), "LJ - Ree" (lj_ree), "Solid"
 // (solid), "Comb L+S" (comb_ls), "TCond" (tcond), "MieGrun" (mie_grun), "Rose"
 // (rose), "SilGlass" (sil_glass), "PGlass" (p_glass), "Water-a" (water_a),
-// "Ti" (ti), "LinEOS" (lin_eos). Besides the model functions a selection
+// "Water2MG" (water2mg), "LiF" (lif), "Ti" (ti), "LinEOS" (lin_eos). Besides
+// the model functions a selection
 // installs the type's phase slots: the predicate colour with EosIsMelted at
 // T >= Tsl for Comb L+S; the predicate colour and "always solid" for MieGrun;
 // violet for Rose, SilGlass, PGlass, Water-a, Ti and LinEOS, with the
-// predicates that type has (always false). The left material gets the
+// predicates that type has (always false). Water2MG and LiF bring their own
+// phase code, colour, predicates and lattice conductivity (IonKappa): for
+// Water2MG melted always, gas and vapour where the code is not 3 (liquid);
+// for LiF melted below the solidus, never gas. The left material gets the
 // functions E, P, Cv of the ideal gases, MieGrun (dark red), Rose, SilGlass,
-// PGlass, Water-a and Ti (violet); the reduced-unit models, TCond and LinEOS
+// PGlass, Water-a and Ti (violet), and of Water2MG and LiF with their phase
+// code, colour and IonKappal; the reduced-unit models, TCond and LinEOS
 // describe the main material only.
 //
-// Types whose models are not part of this build (tables, two-phase models),
+// Types whose models are not part of this build (tables),
 // types that cannot describe the left material, and "Metal", whose stored
 // parameters do not define E, P and Cv, make SelectEOS throw
 // EosNotAvailableError before anything is changed.

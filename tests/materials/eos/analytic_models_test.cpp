@@ -360,7 +360,6 @@ TEST_F(AnalyticModels, ModelsOfTheMainMaterialOnlyAreRefusedForTheLeft) {
       {eq_type::kTCond,
        "TConduct: this equation of state is not available for the second material"},
       {eq_type::kLinEOS, "LinEOS: this equation of state is not available for the second material"},
-      {eq_type::kWater2MG, "Water2MG: this equation of state is not available yet"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.type);

@@ -325,8 +325,6 @@ TEST_F(EosDialogTest, UnavailableTypeIsReportedAndChangesNothing) {
       {1, [this] { dlg.TabLabel = "Al"; }, "Table: this equation of state is not available yet"},
       {2, [this] { dlg.TabLabel = "Al"; },
        "Scaled Tab: this equation of state is not available yet"},
-      {14, [] {}, "Water2MG: this equation of state is not available yet"},
-      {15, [] {}, "LiF: this equation of state is not available yet"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
