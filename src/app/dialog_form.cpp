@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QStatusTipEvent>
 #include <QVBoxLayout>
 #include <climits>
 
@@ -177,6 +178,8 @@ QWidget* FieldEditors::Create(Entry& e) {
         if (busy_) return;
         CommitPending();
         busy_ = true;
+        // A reason left from an earlier refusal is not this press's.
+        model_.SetFocus(model_.Focus());
         try {
           en.field->Press();
         } catch (const std::exception& ex) {
@@ -374,7 +377,13 @@ DialogForm::DialogForm(DialogModel& model, QuestionPort* port, DialogFormOptions
   hint_->hide();
   outer->addWidget(hint_);
   outer->addLayout(buttons);
-  connect(editors_, &FieldEditors::fieldExited, this, [this] { hint_->hide(); });
+  connect(editors_, &FieldEditors::fieldExited, this, [this](const QString& name) {
+    hint_->hide();
+    // A button of the dialog whose action a check refused (a page's own OK,
+    // PreHt, "&Add layer") says why, as OK does.
+    const Field* f = model_.Find(name.toStdString());
+    if (f && f->Kind() == FieldKind::Button && !model_.FocusReason().empty()) ShowRefusal();
+  });
   if (options_.packVisible)
     connect(editors_, &FieldEditors::fieldExited, this, [this] { LayOutFields(); });
 
@@ -450,6 +459,15 @@ void DialogForm::showEvent(QShowEvent* event) {
   LayOutFields();
   QDialog::showEvent(event);
   editors_->FocusModelField();
+}
+
+bool DialogForm::event(QEvent* event) {
+  if (event->type() == QEvent::StatusTip) {
+    if (auto* qt = dynamic_cast<QtQuestionPort*>(port_))
+      qt->ShowStatus(static_cast<QStatusTipEvent*>(event)->tip(), 0);
+    return true;
+  }
+  return QDialog::event(event);
 }
 
 void DialogForm::PressOk() {

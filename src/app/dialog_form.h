@@ -137,6 +137,9 @@ class DialogForm : public QDialog {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  // The status tip of the field under the pointer (its help text) goes to
+  // the status bar of the main window: a dialog has none of its own.
+  bool event(QEvent* event) override;
 
  private:
   DialogModel& model_;

@@ -286,6 +286,7 @@ void MainWindow::BuildUi() {
     w = new RealEditWidget(port_.get(), fields);
     w->setObjectName(name);
     w->setToolTip(tip);
+    w->setStatusTip(tip);
     w->setMinimumWidth(80);
     auto* l = new QLabel(caption, fields);
     l->setBuddy(w);
@@ -305,6 +306,7 @@ void MainWindow::BuildUi() {
   dimension_->setRange(1, kMaxCells);
   dimension_->setKeyboardTracking(false);
   dimension_->setToolTip("number of cells");
+  dimension_->setStatusTip(dimension_->toolTip());
   auto* nLabel = new QLabel("N", fields);
   nLabel->setBuddy(dimension_);
   nLabel->setToolTip(dimension_->toolTip());
@@ -374,6 +376,8 @@ void MainWindow::BuildUi() {
   drawTo_->setObjectName("DrawTo");
   drawFrom_->setToolTip("first cell drawn in the graphs");
   drawTo_->setToolTip("last cell drawn in the graphs");
+  drawFrom_->setStatusTip(drawFrom_->toolTip());
+  drawTo_->setStatusTip(drawTo_->toolTip());
   // Alt+F belongs to the File menu: "Draw from" takes Alt+R.
   auto* fromLabel = new QLabel("D&raw from", right);
   fromLabel->setBuddy(drawFrom_);
@@ -616,6 +620,7 @@ void MainWindow::CalculateClick() {
   CommitMeshFields();
   calculating_ = true;
   SetStatusNote({});
+  session_->Form.SetFocus("");  // a refusal of this run moves it again
   SyncFromForm();
   try {
     if (RunCalculation)
@@ -640,7 +645,12 @@ void MainWindow::CalculateClick() {
                                          "broken interval."));
   }
   if (session_->Form.Focus() == "dt1") {
+    // The run did not start: the status bar says why, the field takes the focus.
     runFields_->FocusModelField();
+    const Field& dt1 = f.At("dt1");
+    port_->ShowStatus(RefusalText(QString::fromStdString(StripAmpersands(dt1.Caption())).trimmed(),
+                                  QString::fromStdString(f.FocusReason())),
+                      10000);
   } else {
     calculate_->setFocus();
   }

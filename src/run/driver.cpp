@@ -262,7 +262,7 @@ void Calculate(TMainForm& form) {
     form.dt1 = form.dtLV * tUnit;
   } else if (!(form.dt1 > 0)) {
     // A negative interval would step backwards in time.
-    form.SetFocus("dt1");
+    form.SetFocus("dt1", "must be greater than 0");
     return;
   } else if (tUnit != 0) {
     form.dtLV = form.dt1 / tUnit;
@@ -273,18 +273,19 @@ void Calculate(TMainForm& form) {
     ctx.Time = form.TotalTime;
   }
   if (!(form.dt1 > 0)) {  // dtLV of a target without a time unit
-    form.SetFocus("dt1");
+    form.SetFocus("dt1", "must be greater than 0");
     return;
   }
   if (const Real n = IntervalCount(form); n > kMaxIntervals) {
     ctx.Port().Inform(IntervalLimitText(n), MessageKind::Error);
-    form.SetFocus("dt1");
+    form.SetFocus("dt1", "too short: more than " + std::to_string(kMaxIntervals) +
+                             " profiles up to the end time");
     return;
   }
   if (!form.SaveOptions.Dir.empty()) {
     if (const std::string clash = NameClashText(form); !clash.empty()) {
       ctx.Port().Inform(clash, MessageKind::Error);
-      form.SetFocus("dt1");
+      form.SetFocus("dt1", "two profiles would get the same file name");
       return;
     }
   }

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QEnterEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
@@ -19,6 +20,7 @@
 #include <QTest>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -129,6 +131,119 @@ TEST(Newcomer, InitialStateAndEosChecksSayWhy) {
   EXPECT_EQ(initHint,
             "Needs attention: Init Length \u2014 the length of the target must be greater than 0");
   EXPECT_TRUE(answers.messages.empty());
+}
+
+// A button whose action a check refuses (a page's own OK, PreHt) says why as
+// OK does; so does the OK of the source dialog.
+TEST(Newcomer, RefusingButtonsAndTheSourceDialogSayWhy) {
+  MainWindow w;
+  Answers answers;
+  answers.Install(w.Port());
+  std::map<std::string, QString> hints;
+  w.ExecDialog = [&](DialogForm& form) {
+    form.show();
+    const std::string key = form.Model().Key();
+    auto click = [&form](const char* button) {
+      if (auto* b = form.findChild<QPushButton*>(button)) b->click();
+    };
+    if (key == "thermal") {
+      form.Editors().Enter("Page", "0");
+      form.Editors().Enter("rho0Edit", "0");
+      click("OkBitBtn2");
+      hints["thermal OK"] = HintOf(form);
+    } else if (key == "source") {
+      form.Editors().Enter("AEdit", "10");
+      form.Editors().Enter("dEdit", "-20");
+      form.Editors().Enter("tEdit", "0");
+      form.PressOk();
+      hints["source OK"] = HintOf(form);
+      click("PreHtBtn");
+      hints["PreHt"] = HintOf(form);
+      // A field left afterwards takes the note away; a button that goes
+      // through does not bring it back.
+      form.Editors().Enter("tEdit", "100");
+      hints["after the fix"] = HintOf(form);
+    }
+    form.hide();
+    return int(QDialog::Rejected);
+  };
+  w.ThermalDialog();
+  w.SourceDialog();
+  const std::map<std::string, QString> expected = {
+      {"thermal OK", "Needs attention: rho_0 = \u2014 cannot be 0"},
+      {"source OK", "Needs attention: tau, fsec \u2014 cannot be 0: the duration of the pulse"},
+      {"PreHt",
+       "Needs attention: tau, fsec \u2014 must be greater than 0 before PreHt: the pre-heating "
+       "follows this pulse"},
+      {"after the fix", ""},
+  };
+  EXPECT_EQ(hints, expected);
+  EXPECT_EQ(w.Port().LastStatus(), expected.at("PreHt"));
+}
+
+// Every field a user types into, picks or presses says in plain words what
+// it is (the tooltip and the status bar show it): the captions stay as
+// terse as they are.
+TEST(Newcomer, EveryFieldHasAHelpText) {
+  MainWindow w;
+  std::vector<std::string> missing;
+  std::set<const DialogModel*> seen;
+  for (const RunTable& t : w.Session().Tables()) {
+    if (!t.Model || !seen.insert(t.Model).second) continue;
+    for (const Field& f : t.Model->Fields())
+      if (!f.ReadOnly() && f.HelpText().empty()) missing.push_back(t.Key + "." + f.Name());
+  }
+  EXPECT_TRUE(missing.empty()) << ::testing::PrintToString(missing);
+}
+
+// The help text of a field is its tooltip, beside the caption too, and the
+// status bar shows it while the pointer is over the field, also in a dialog
+// (which has no status bar of its own).
+TEST(Newcomer, HelpShowsAsTooltipAndInTheStatusBar) {
+  MainWindow w;
+  Answers answers;
+  answers.Install(w.Port());
+  w.show();
+  struct Seen {
+    QString tip, labelTip, whileOver, afterLeaving;
+  };
+  std::map<std::string, Seen> seen;
+  w.ExecDialog = [&](DialogForm& form) {
+    form.show();
+    for (const char* name : {"T_rho", "DisT", "NoElEOS"}) {
+      QWidget* e = form.Editors().Editor(name);
+      QLabel* l = form.Editors().Label(name);
+      Seen& s = seen[name];
+      s.tip = e->toolTip();
+      s.labelTip = l ? l->toolTip() : e->toolTip();
+      QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
+      QApplication::sendEvent(e, &enter);
+      s.whileOver = w.statusBar()->currentMessage();
+      QEvent leave(QEvent::Leave);
+      QApplication::sendEvent(e, &leave);
+      s.afterLeaving = w.statusBar()->currentMessage();
+    }
+    form.hide();
+    return int(QDialog::Rejected);
+  };
+  w.EosDialog(false);
+  const TEosDialog& eos = w.Session().Eos();
+  for (const char* name : {"T_rho", "DisT", "NoElEOS"}) {
+    SCOPED_TRACE(name);
+    const QString help = QString::fromStdString(eos.Find(name)->HelpText());
+    ASSERT_FALSE(help.isEmpty());
+    EXPECT_EQ(seen[name].tip, help);
+    EXPECT_EQ(seen[name].labelTip, help);
+    EXPECT_EQ(seen[name].whileOver, help);
+    EXPECT_EQ(seen[name].afterLeaving, "");
+  }
+  // The main window's own fields too.
+  for (const char* name : {"Len", "Dimension", "DrawFrom", "dt1"}) {
+    QWidget* e = w.findChild<QWidget*>(name);
+    ASSERT_TRUE(e) << name;
+    EXPECT_FALSE(e->statusTip().isEmpty()) << name;
+    EXPECT_EQ(e->statusTip(), e->toolTip()) << name;
+  }
 }
 
 // ---------------------------------------------------------------------------
