@@ -12,6 +12,8 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QStatusTipEvent>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QVBoxLayout>
 #include <climits>
 
@@ -26,6 +28,9 @@ namespace {
 
 // Radio groups for short item lists, combo boxes for long ones.
 constexpr std::size_t kMaxRadioItems = 4;
+// A text field grows with its text up to this width (a form stays on a
+// 1280-pixel screen).
+constexpr int kMaxTextEditWidth = 900;
 
 int IntBound(const std::optional<Real>& v, int fallback) {
   if (!v) return fallback;
@@ -255,6 +260,12 @@ void FieldEditors::Show(Entry& e) {
       }
       auto* w = static_cast<QLineEdit*>(e.editor);
       if (!w->isModified()) w->setText(QString::fromStdString(std::get<std::string>(v)));
+      // Wide enough for its text (a save directory), within the screen.
+      QStyleOptionFrame opt;
+      opt.initFrom(w);
+      const int frame = w->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, w);
+      w->setMinimumWidth(std::min(kMaxTextEditWidth,
+                                  w->fontMetrics().horizontalAdvance(w->text()) + 2 * frame + 10));
       break;
     }
     case FieldKind::Button: break;
@@ -295,6 +306,13 @@ void FieldEditors::CommitPending() {
   }
 }
 
+void FieldEditors::DropLabel(const std::string& name) {
+  Editor(name);
+  Entry& e = entries_[name];
+  delete e.label;
+  e.label = nullptr;
+}
+
 void FieldEditors::Enter(const std::string& name, const QString& text) {
   Editor(name);
   Entry& e = entries_[name];
@@ -333,10 +351,14 @@ DialogForm::DialogForm(DialogModel& model, QuestionPort* port, DialogFormOptions
         options_.hidden.end())
       continue;
     QWidget* w = editors_->Editor(f.Name());
-    if (f.Kind() == FieldKind::Button)
+    if (auto it = options_.buttonAsCaption.find(f.Name()); it != options_.buttonAsCaption.end()) {
+      captionButtons_[it->second] = w;
+      editors_->DropLabel(it->second);
+    } else if (f.Kind() == FieldKind::Button) {
       fieldButtons.push_back(static_cast<QPushButton*>(w));
-    else
+    } else {
       gridFields_.push_back(&f);
+    }
   }
   LayOutFields();
 
@@ -415,9 +437,15 @@ void DialogForm::LayOutFields() {
   const bool first = gridColumns_ == 0;
   if (!first && (!options_.packVisible || visible == placedVisible_)) return;
   placedVisible_ = visible;
+  // The widget in the caption cell of a field: its label, or the button
+  // standing as its caption.
+  auto captionOf = [this](const std::string& name) -> QWidget* {
+    if (auto it = captionButtons_.find(name); it != captionButtons_.end()) return it->second;
+    return editors_->Label(name);
+  };
   for (const Field* f : gridFields_) {
     grid_->removeWidget(editors_->Editor(f->Name()));
-    if (QLabel* l = editors_->Label(f->Name())) grid_->removeWidget(l);
+    if (QWidget* c = captionOf(f->Name())) grid_->removeWidget(c);
   }
   for (int c = 0; c < gridColumns_; ++c) grid_->setColumnStretch(c, 0);
 
@@ -441,8 +469,8 @@ void DialogForm::LayOutFields() {
       col += 2;
     }
     QWidget* w = editors_->Editor(name);
-    if (QLabel* l = editors_->Label(name)) {
-      grid_->addWidget(l, row, col, Qt::AlignRight);
+    if (QWidget* c = captionOf(name)) {
+      grid_->addWidget(c, row, col, qobject_cast<QLabel*>(c) ? Qt::AlignRight : Qt::Alignment());
       grid_->addWidget(w, row, col + 1);
     } else {
       grid_->addWidget(w, row, col, 1, 2);

@@ -461,7 +461,9 @@ void MainWindow::WireSession() {
     m.HistoryFile = m.SaveOptions.Dir + (m.Integr.RCPanelVisible ? "xrc.dat" : "Surf.dat");
   };
   f.SaveOptions.ShowModal = [this](TSaveFileOptions& so) {
-    DialogForm form(so, port_.get(), {}, this);
+    DialogFormOptions o;
+    o.buttonAsCaption = {{"DirButton", "DirLabel"}};  // "&Directiry:" before the directory
+    DialogForm form(so, port_.get(), o, this);
     return RunDialog(form) == QDialog::Accepted;
   };
   f.SaveOptions.Port = port_.get();

@@ -6,11 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDir>
 #include <QEnterEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStatusBar>
@@ -18,6 +21,7 @@
 #include <QStyleOptionFrame>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <functional>
 #include <map>
 #include <set>
@@ -28,6 +32,7 @@
 #include "app/dialog_form.h"
 #include "app/layers_window.h"
 #include "app/main_window.h"
+#include "app/print.h"
 #include "app/qt_question_port.h"
 #include "app/real_edit_widget.h"
 #include "materials/electrons/thermal_dialog.h"
@@ -336,8 +341,9 @@ QString ShotDir() {
   return dir;
 }
 
-// The window fits the screen with its frame; every numeric edit shown is
-// wide enough for its text. A screenshot is saved as `name`.png.
+// The window fits the screen with its frame; every line edit, spinner and
+// combo box shown is wide enough for its text. A screenshot is saved as
+// `name`.png.
 void CheckFits(QWidget& window, const QString& name) {
   SCOPED_TRACE(name.toStdString());
   const QSize hint = window.sizeHint().expandedTo(window.minimumSizeHint());
@@ -348,8 +354,12 @@ void CheckFits(QWidget& window, const QString& name) {
   if (!window.isWindow() || window.objectName() != "main")
     window.resize(hint.boundedTo(kScreen.size() - QSize(kFrameWidth, kFrameHeight)));
   QApplication::processEvents();
-  for (RealEditWidget* e : window.findChildren<RealEditWidget*>()) {
-    if (!e->isVisibleTo(&window)) continue;
+  for (QLineEdit* e : window.findChildren<QLineEdit*>()) {
+    if (!e->isVisibleTo(&window) || e->text().isEmpty()) continue;
+    // A spinner's or combo box's line edit: measured by its owner below.
+    if (qobject_cast<QAbstractSpinBox*>(e->parentWidget()) ||
+        qobject_cast<QComboBox*>(e->parentWidget()))
+      continue;
     QStyleOptionFrame opt;
     opt.initFrom(e);
     const int frame = e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, e);
@@ -358,7 +368,33 @@ void CheckFits(QWidget& window, const QString& name) {
                                   << e->text().toStdString() << "\" is " << e->width()
                                   << " px wide";
   }
+  for (QAbstractSpinBox* b : window.findChildren<QAbstractSpinBox*>()) {
+    if (!b->isVisibleTo(&window)) continue;
+    EXPECT_LE(b->sizeHint().width(), b->width())
+        << b->objectName().toStdString() << " \"" << b->text().toStdString() << "\"";
+  }
+  for (QComboBox* c : window.findChildren<QComboBox*>()) {
+    if (!c->isVisibleTo(&window) || c->currentText().isEmpty()) continue;
+    const int needed = c->fontMetrics().horizontalAdvance(c->currentText()) + 30;
+    EXPECT_LE(needed, c->width()) << c->objectName().toStdString() << " \""
+                                  << c->currentText().toStdString() << "\"";
+  }
   window.grab().save(ShotDir() + "/" + name + ".png");
+}
+
+// The modal window a call opens (a message box, the print scaling dialog):
+// checked, saved as `name`.png and closed.
+void CheckModal(const QString& name, const std::function<void()>& open) {
+  bool seen = false;
+  QTimer::singleShot(0, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal) return;
+    seen = true;
+    CheckFits(*modal, name);
+    if (auto* d = qobject_cast<QDialog*>(modal)) d->reject();
+  });
+  open();
+  EXPECT_TRUE(seen) << name.toStdString();
 }
 
 TEST(Newcomer, MainWindowFitsA1280x800Screen) {
@@ -406,9 +442,33 @@ TEST(Newcomer, EveryDialogFitsA1280x800Screen) {
                                                     f.Editors().Enter("BoundQ", "0");
                                                     f.Editors().Enter("Bound0", "0");
                                                   }}};
+  // The second material's EOS with the types it takes.
+  for (const char* type : {"0", "8", "9", "10", "11", "12", "13", "16"})
+    views["eos_left"].emplace_back(QString("eos_left_") + type,
+                                   [type](DialogForm& f) { f.Editors().Enter("EqType", type); });
+  // The source heating the start (d < 0) offers PreHt; the pre-heating
+  // dialog it opens is accepted, so that its label shows.
+  views["source"] = {{"source", [](DialogForm&) {}},
+                     {"source_heated_start", [](DialogForm& f) {
+                        f.Editors().Enter("AEdit", "50");
+                        f.Editors().Enter("tEdit", "100");
+                        f.Editors().Enter("dEdit", "-20");
+                        f.findChild<QPushButton*>("PreHtBtn")->click();
+                      }}};
+  views["source_preheat"] = {{"source_preheat", [](DialogForm& f) {
+                                f.Editors().Enter("AEdit", "5");
+                                f.Editors().Enter("dEdit", "30");
+                              }}};
+  // Save options with a long directory, in both name formats.
+  views["save"] = {{"save_options", [](DialogForm&) {}}, {"save_options_fixed", [](DialogForm& f) {
+                                                            f.Editors().Enter("RadioGroup1", "1");
+                                                            f.Editors().Enter("FormatType", "1");
+                                                          }}};
   std::map<std::string, int> opened;
   w.ExecDialog = [&](DialogForm& form) {
-    const std::string key = form.Model().Key();
+    const std::string key = form.windowTitle().endsWith("(second material)")
+                                ? std::string("eos_left")
+                                : form.Model().Key();
     ++opened[key];
     form.show();
     QApplication::processEvents();
@@ -422,23 +482,63 @@ TEST(Newcomer, EveryDialogFitsA1280x800Screen) {
         CheckFits(form, name);
       }
     }
+    // The pre-heating is accepted (its label shows in the source dialog).
+    if (key == "source_preheat") form.PressOk();
+    const int result = form.result();
     form.hide();
-    return int(QDialog::Rejected);
+    return result == QDialog::Accepted ? result : int(QDialog::Rejected);
   };
   w.EosDialog(false);
+  w.EosDialog(true);
   w.ThermalDialog();
   w.InitShiftClick();
   w.SourceDialog();
   w.VisClick(true);
   w.FormatClick();
-  for (const char* key : {"eos", "thermal", "init", "source", "viscosity", "format"})
+  w.Form().SaveOptions.DirLabel = "/home/newcomer/simulations/aluminium-film/2024-05-17/run-03/";
+  w.SaveOptionsDialog();
+  for (const char* key : {"eos", "eos_left", "thermal", "init", "source", "source_preheat",
+                          "viscosity", "format", "save"})
     EXPECT_EQ(opened[key], 1) << key;
+  EXPECT_TRUE(w.Session().Qext().PreHeatingShown());
 
   LayersWindow& layers = *w.Layers();
   layers.Refresh();
   layers.show();
   CheckFits(layers, "layers_window");
   layers.hide();
+
+  // The integral values with every panel shown.
+  w.Form().Integr.RCPanelVisible = true;
+  w.Form().Integr.kPanelVisible = true;
+  w.Form().Integr.EkVisible = true;
+  w.Form().Integr.T2PanelVisible = true;
+  w.IntegrClick();
+  QDialog* integr = nullptr;
+  for (QDialog* d : w.findChildren<QDialog*>())
+    if (d->windowTitle() == "IntegrValues") integr = d;
+  ASSERT_NE(integr, nullptr);
+  CheckFits(*integr, "integral_values");
+  integr->hide();
+
+  // The print scaling dialog of a graph, and the message boxes: a question
+  // with three buttons and a long message.
+  CheckModal("print_scaling", [&] {
+    PrintScale scale = PrintScale::Proportional;
+    ChoosePrintScale(scale, &w);
+  });
+  w.Port().Answer = nullptr;
+  w.Port().Message = nullptr;
+  CheckModal("question", [&] {
+    w.Port().Ask("Save(print) settings?", {Button::Yes, Button::No, Button::Cancel});
+  });
+  CheckModal("long_message", [&] {
+    w.Port().Inform(
+        "The step 1234 from t = 0.0123456789 of length 1.2345678E-10 was refused at the smallest "
+        "step length: the pressure is not a finite number in cell 17 (x = 0.0175, rho = 2.7); "
+        "the record furthest from agreeing is the energy (0.0354 of its scale) in cell 123.",
+        MessageKind::Error);
+  });
 }
 
 // In the initial-state dialog each boundary's temperature sits beside its
