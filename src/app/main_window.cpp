@@ -565,10 +565,10 @@ void MainWindow::SyncFromForm() {
 void MainWindow::RefreshResults() {
   TMainForm& f = session_->Form;
   tableModel_->Reload();
-  if (f.Data.ColCount() != tableCols_) {
-    FitColumns(table_, f.Data);
-    tableCols_ = f.Data.ColCount();
-  }
+  // New columns are fitted anew; otherwise a column only grows, when a value
+  // of the new state is longer than any before ("-4.19992E-5" after "0").
+  FitColumns(table_, f.Data, f.Data.ColCount() == tableCols_);
+  tableCols_ = f.Data.ColCount();
   integr_->Refresh();
   RefreshGraphs();
 }

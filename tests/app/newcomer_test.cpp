@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QEnterEvent>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -20,8 +21,12 @@
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QTableView>
+#include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <set>
@@ -30,6 +35,7 @@
 
 #include "answers.h"
 #include "app/dialog_form.h"
+#include "app/graph_view.h"
 #include "app/layers_window.h"
 #include "app/main_window.h"
 #include "app/print.h"
@@ -574,6 +580,158 @@ TEST(Newcomer, BoundaryTemperaturesSitByTheirGroups) {
   };
   w.InitShiftClick();
   EXPECT_TRUE(checked);
+}
+
+// ---------------------------------------------------------------------------
+// A newcomer's afternoon at 1280x800: the shock tube from its run file, a
+// profile loaded and continued, the aluminium slab and the aluminium film
+// opened and run, the layered film with its layers table. Every window seen
+// on the way fits the screen (screenshots "walk_*").
+
+struct Walk {
+  QTemporaryDir dir;
+  Answers answers;
+  MainWindow w;
+  std::string saveDir;  // typed into the save options when a run asks
+  std::vector<std::string> dialogs;
+  std::string file;  // what the file chooser answers
+  Walk() {
+    answers.table = {{"No all thermodinamic?", Button::Yes},
+                     {"Save(print) settings?", Button::No},
+                     {"Shift graph x0 to right (L0)?", Button::No},
+                     {"Results not saved!", Button::No}};
+    answers.Install(w.Port());
+    w.Port().File = [this](const FileRequest&) -> std::optional<FileAnswer> {
+      FileAnswer a;
+      a.fileName = file;
+      return a;
+    };
+    w.ExecDialog = [this](DialogForm& form) {
+      dialogs.push_back(form.Model().Key());
+      form.show();
+      QApplication::processEvents();
+      CheckFits(form, QString::fromStdString("walk_" + std::to_string(dialogs.size()) + "_" +
+                                             form.Model().Key()));
+      if (form.Model().Key() == "save") {
+        form.Editors().Enter("DirLabel", QString::fromStdString(saveDir));
+        form.PressOk();
+      }
+      const int r = form.result();
+      form.hide();
+      return r;
+    };
+    w.setObjectName("main");
+    w.FitTo(kScreen);
+    w.show();
+    QApplication::processEvents();
+  }
+  void Shot(const char* name) {
+    SCOPED_TRACE(name);
+    QApplication::processEvents();
+    CheckFits(w, QString("walk_") + name);
+    // Every graph shown holds a picture.
+    for (int i = 0; i < 4; ++i) {
+      GraphView* g = w.Graph(i);
+      if (g->isVisible() && w.Session().Ctx.State) EXPECT_FALSE(g->Image().isNull()) << i;
+    }
+    // No number of the table is cut: each column is as wide as its texts.
+    const TResultTable& t = w.Form().Data;
+    const QFontMetrics fm(w.Table()->font());
+    for (int c = 0; c < t.ColCount(); ++c) {
+      int widest = 0, row = 0;
+      for (int r = 1; r < t.RowCount(); ++r)
+        if (const int px = fm.horizontalAdvance(QString::fromStdString(t.Cell(c, r)));
+            px > widest) {
+          widest = px;
+          row = r;
+        }
+      EXPECT_LE(widest + 8, w.Table()->columnWidth(c))
+          << t.Cell(c, 0) << " \"" << t.Cell(c, row) << "\" in row " << row;
+    }
+  }
+  std::string Out(const std::string& sub) {
+    const std::string d = dir.filePath(QString::fromStdString(sub)).toStdString();
+    std::filesystem::create_directories(d);
+    return d;
+  }
+  void Open(const std::string& example) {
+    file = std::string(TESSMAR_EXAMPLES_DIR) + "/" + example;
+    w.OpenRunFileClick();
+  }
+};
+
+std::vector<std::string> Names(const std::string& dir, const std::string& ext) {
+  std::vector<std::string> out;
+  for (const auto& e : std::filesystem::directory_iterator(dir))
+    if (e.path().extension() == ext) out.push_back(e.path().filename().string());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+TEST(Newcomer, AnAfternoonAt1280x800) {
+  Walk walk;
+  MainWindow& w = walk.w;
+  walk.Shot("01_start");
+
+  // The shock tube: opened, run to its end, asked for a save directory.
+  walk.saveDir = walk.Out("tube");
+  walk.Open("shock-tube.toml");
+  EXPECT_EQ(w.Session().Ctx.State->CellCount(), 1000);
+  walk.Shot("02_tube_opened");
+  w.CalculateClick();
+  EXPECT_NEAR(static_cast<double>(w.Session().Ctx.Time), 0.2, 1e-9);
+  EXPECT_EQ(
+      Names(walk.saveDir, ".DAT"),
+      (std::vector<std::string>{"0000p050.DAT", "0000p100.DAT", "0000p150.DAT", "0000p200.DAT"}));
+  walk.Shot("03_tube_run");
+
+  // A profile of the tube loaded and continued to 0.3: the run goes on from
+  // the profile's time.
+  walk.file = walk.saveDir + "/0000p100.DAT";
+  w.LoadFileClick();
+  EXPECT_NEAR(static_cast<double>(w.Form().TotalTime), 0.1, 1e-9);
+  walk.Shot("04_profile_loaded");
+  w.RunFields().Enter("EndTime", "0.3");
+  w.CalculateClick();
+  EXPECT_NEAR(static_cast<double>(w.Session().Ctx.Time), 0.3, 1e-9);
+  EXPECT_EQ(Names(walk.saveDir, ".DAT"),
+            (std::vector<std::string>{"0000p050.DAT", "0000p100.DAT", "0000p150.DAT",
+                                      "0000p200.DAT", "0000p250.DAT", "0000p300.DAT"}));
+  walk.Shot("05_profile_continued");
+  // The initial-state dialog over the loaded state (Shift, the regridding buttons).
+  w.InitShiftClick();
+
+  // The aluminium slab and the aluminium film from their run files.
+  walk.saveDir = walk.Out("slab");
+  walk.Open("al-slab-expansion.toml");
+  walk.Shot("06_slab_opened");
+  w.CalculateClick();
+  walk.Shot("07_slab_run");
+  walk.saveDir = walk.Out("film");
+  walk.Open("metal-film-2t.toml");
+  w.CalculateClick();
+  walk.Shot("08_film_run");
+
+  // The layered film and its layers table.
+  walk.saveDir = walk.Out("layered");
+  walk.Open("layered-film.toml");
+  w.RunFields().Enter("EndTmLV", "0.05");
+  w.CalculateClick();
+  walk.Shot("09_layered_run");
+  w.LayersClick();
+  CheckFits(*w.Layers(), "walk_10_layers_table");
+  // Both tables show every column without scrolling sideways.
+  EXPECT_EQ(w.Layers()->EosGrid()->horizontalScrollBar()->maximum(), 0);
+  EXPECT_EQ(w.Layers()->LayerGrid()->horizontalScrollBar()->maximum(), 0);
+
+  // Every run wrote its profiles; nothing went wrong on the way.
+  for (const char* run : {"slab", "film", "layered"})
+    EXPECT_FALSE(Names(walk.Out(run), ".DAT").empty()) << run;
+  EXPECT_TRUE(walk.answers.messages.empty()) << ::testing::PrintToString(walk.answers.messages);
+  EXPECT_TRUE(w.StatusNote().isEmpty()) << w.StatusNote().toStdString();
+  // A run file whose run writes files asks for the save directory when it
+  // is opened, the initial-state dialog was opened by hand.
+  EXPECT_EQ(walk.dialogs, (std::vector<std::string>{"save", "init", "save", "save", "save"}));
 }
 
 // ---------------------------------------------------------------------------
