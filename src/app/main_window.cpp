@@ -33,6 +33,7 @@
 #include "app/table_model.h"
 #include "core/hydr_stat.h"
 #include "dialog/num_format_dialog.h"
+#include "format/num_string_format.h"
 #include "materials/electrons/thermal_dialog.h"
 #include "materials/eos/eos_dialog.h"
 #include "run/driver.h"
@@ -641,11 +642,17 @@ void MainWindow::CalculateClick() {
   } else if (f.EndTime < 0 && ctx.State) {
     // Broken off inside an interval: the end time is marked negative and the
     // time step holds the rest of the interval.
-    SetStatusNote(QString::fromStdString("Run stopped at t = " + f.At("TotalTime").Text() +
-                                         ". Enter a new end time and press Calculate to "
-                                         "continue; the time step holds the rest of the "
-                                         "broken interval."));
+    std::string note = "Run stopped at t = " + f.At("TotalTime").Text() +
+                       ". Enter a new end time and press Calculate to continue; the time step "
+                       "holds the rest of the broken interval";
+    if (f.ResumeInterval > 0)
+      note += ", after which the intervals are " + TNumStringFormat().ToText(f.ResumeInterval) +
+              " again";
+    SetStatusNote(QString::fromStdString(note + "."));
   }
+  // The note of a failed or broken run shows at once, not after the end-of-run
+  // sound's "Run finished".
+  if (!StatusNote().isEmpty()) statusBar()->clearMessage();
   if (session_->Form.Focus() == "dt1") {
     // The run did not start: the status bar says why, the field takes the focus.
     runFields_->FocusModelField();

@@ -594,16 +594,26 @@ struct Walk {
   MainWindow w;
   std::string saveDir;  // typed into the save options when a run asks
   std::vector<std::string> dialogs;
-  std::string file;  // what the file chooser answers
+  std::string file;                // what the file chooser answers when a file is opened
+  std::vector<std::string> saved;  // what it answered when one was saved
   Walk() {
     answers.table = {{"No all thermodinamic?", Button::Yes},
                      {"Save(print) settings?", Button::No},
                      {"Shift graph x0 to right (L0)?", Button::No},
                      {"Results not saved!", Button::No}};
     answers.Install(w.Port());
-    w.Port().File = [this](const FileRequest&) -> std::optional<FileAnswer> {
+    // Opening: the file of the step. Saving (a profile at a Break): the
+    // name proposed, in the directory the chooser starts in.
+    w.Port().File = [this](const FileRequest& r) -> std::optional<FileAnswer> {
       FileAnswer a;
       a.fileName = file;
+      if (r.mode == FileMode::Save) {
+        const std::filesystem::path proposed(r.fileName);
+        a.fileName = proposed.is_absolute()
+                         ? r.fileName
+                         : (std::filesystem::path(r.initialDir) / proposed).string();
+        saved.push_back(a.fileName);
+      }
       return a;
     };
     w.ExecDialog = [this](DialogForm& form) {
@@ -654,8 +664,11 @@ struct Walk {
     std::filesystem::create_directories(d);
     return d;
   }
+  // An example opened from a copy: nothing the walk saves can reach the sources.
   void Open(const std::string& example) {
-    file = std::string(TESSMAR_EXAMPLES_DIR) + "/" + example;
+    file = Out("examples") + "/" + example;
+    std::filesystem::copy_file(std::string(TESSMAR_EXAMPLES_DIR) + "/" + example, file,
+                               std::filesystem::copy_options::overwrite_existing);
     w.OpenRunFileClick();
   }
 };
@@ -709,7 +722,42 @@ TEST(Newcomer, AnAfternoonAt1280x800) {
   walk.Shot("07_slab_run");
   walk.saveDir = walk.Out("film");
   walk.Open("metal-film-2t.toml");
+  // Its dialogs as the run file left them (cancelled).
+  w.EosDialog(false);
+  w.ThermalDialog();
+  w.InitShiftClick();
+  // Broken off after a few steps (the button reads "X &Break Calc X" while
+  // it runs), its profile and picture saved where the choosers propose, then
+  // continued to the end by a new end time.
+  const auto progress = w.Form().OnProgress;
+  int steps = 0;
+  w.Form().OnProgress = [&](const RunProgress& p) {
+    progress(p);
+    if (++steps == 40) w.CalculateClick();
+  };
   w.CalculateClick();
+  w.Form().OnProgress = progress;
+  EXPECT_EQ(w.CalculateButton()->text(), "&Calculate");
+  EXPECT_LT(w.Form().EndTime, 0);
+  ASSERT_EQ(walk.saved.size(), 2u) << ::testing::PrintToString(walk.saved);
+  for (const std::string& saved : walk.saved)
+    EXPECT_EQ(std::filesystem::path(saved).parent_path(), std::filesystem::path(walk.Out("film")));
+  EXPECT_EQ(std::filesystem::path(walk.saved[0]).extension(), ".DAT");
+  EXPECT_EQ(std::filesystem::path(walk.saved[1]).extension(), ".jpg");
+  EXPECT_TRUE(w.StatusNote().startsWith("Run stopped at t = ")) << w.StatusNote().toStdString();
+  EXPECT_TRUE(w.StatusNote().endsWith(", after which the intervals are 1E-012 again."))
+      << w.StatusNote().toStdString();
+  EXPECT_TRUE(w.statusBar()->currentMessage().isEmpty());  // the note is in view
+  walk.Shot("08_film_broken");
+  w.RunFields().Enter("EndTmLV", "0.2");
+  w.CalculateClick();
+  EXPECT_NEAR(static_cast<double>(w.Session().Ctx.Time), 2e-11, 1e-20);
+  // The broken interval is completed, then the run goes on in whole
+  // picoseconds again: the profile of the Break, then 0 ps ... 20 ps.
+  std::vector<std::string> film = {"#0p6ps.DAT"};
+  for (int ps = 0; ps <= 20; ++ps) film.push_back(std::to_string(ps) + "ps.DAT");
+  std::sort(film.begin(), film.end());
+  EXPECT_EQ(Names(walk.Out("film"), ".DAT"), film);
   walk.Shot("08_film_run");
 
   // The layered film and its layers table.
@@ -731,7 +779,9 @@ TEST(Newcomer, AnAfternoonAt1280x800) {
   EXPECT_TRUE(w.StatusNote().isEmpty()) << w.StatusNote().toStdString();
   // A run file whose run writes files asks for the save directory when it
   // is opened, the initial-state dialog was opened by hand.
-  EXPECT_EQ(walk.dialogs, (std::vector<std::string>{"save", "init", "save", "save", "save"}));
+  EXPECT_EQ(walk.dialogs, (std::vector<std::string>{"save", "init", "save", "save", "eos",
+                                                    "thermal", "init", "save"}));
+  EXPECT_EQ(walk.saved.size(), 2u) << ::testing::PrintToString(walk.saved);
 }
 
 // ---------------------------------------------------------------------------

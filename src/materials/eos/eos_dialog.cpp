@@ -38,7 +38,9 @@ constexpr const char* kIdealGasOfMetalText[3] = {"Ideal gas of Al", "Ideal gas o
 TEosDialog::TEosDialog(SimContext& ctx) : DialogModel("eos", "Equation of state"), ctx_(ctx) {
   std::vector<std::string> types(kEqTypeCaptions.begin(), kEqTypeCaptions.end());
   AddChoice("EqType", "EqType", EqType, std::move(types), -1)
-      .Help("the model of the equation of state; its parameters are shown below it")
+      .Help(
+          "the model of the equation of state, its parameters below it; the dialog opens with "
+          "none chosen, the main window names the model installed (EOS: ...)")
       .OnExit([this] { EqTypeClick(); });
   AddReal("gamma", "&gamma", gamma, 0)
       .Help(
