@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QStatusBar>
 #include <QStyle>
 #include <QStyleOptionFrame>
@@ -607,11 +608,13 @@ struct Walk {
     w.Port().File = [this](const FileRequest& r) -> std::optional<FileAnswer> {
       FileAnswer a;
       a.fileName = file;
+      a.filterIndex = r.filterIndex;
       if (r.mode == FileMode::Save) {
         const std::filesystem::path proposed(r.fileName);
-        a.fileName = proposed.is_absolute()
-                         ? r.fileName
-                         : (std::filesystem::path(r.initialDir) / proposed).string();
+        a.fileName = WithDefaultExtension(
+            proposed.is_absolute() ? r.fileName
+                                   : (std::filesystem::path(r.initialDir) / proposed).string(),
+            r.defaultExt);
         saved.push_back(a.fileName);
       }
       return a;
@@ -697,6 +700,24 @@ TEST(Newcomer, AnAfternoonAt1280x800) {
       Names(walk.saveDir, ".DAT"),
       (std::vector<std::string>{"0000p050.DAT", "0000p100.DAT", "0000p150.DAT", "0000p200.DAT"}));
   walk.Shot("03_tube_run");
+  // A closer look: the middle of the tube, the integral values, the profile
+  // saved by hand (where the chooser proposes, with its picture).
+  w.findChild<QSpinBox*>("DrawFrom")->setValue(400);
+  w.findChild<QSpinBox*>("DrawTo")->setValue(900);
+  walk.Shot("03_tube_middle");
+  w.IntegrClick();
+  for (QDialog* d : w.findChildren<QDialog*>())
+    if (d->windowTitle() == "IntegrValues") {
+      CheckFits(*d, "walk_03_integral_values");
+      d->hide();
+    }
+  walk.answers.table["Save multi2x2 picture?"] = Button::Ok;
+  w.SaveClick();
+  ASSERT_EQ(walk.saved.size(), 2u) << ::testing::PrintToString(walk.saved);
+  EXPECT_EQ(std::filesystem::path(walk.saved[0]).parent_path(), walk.saveDir);
+  EXPECT_TRUE(std::filesystem::exists(walk.saved[0])) << walk.saved[0];
+  EXPECT_TRUE(std::filesystem::exists(walk.saved[1])) << walk.saved[1];
+  walk.saved.clear();
 
   // A profile of the tube loaded and continued to 0.3: the run goes on from
   // the profile's time.
