@@ -597,6 +597,7 @@ struct Walk {
   std::vector<std::string> dialogs;
   std::string file;                // what the file chooser answers when a file is opened
   std::vector<std::string> saved;  // what it answered when one was saved
+  bool addLayer = false;           // the next initial-state dialog adds a layer
   Walk() {
     answers.table = {{"No all thermodinamic?", Button::Yes},
                      {"Save(print) settings?", Button::No},
@@ -628,6 +629,15 @@ struct Walk {
       if (form.Model().Key() == "save") {
         form.Editors().Enter("DirLabel", QString::fromStdString(saveDir));
         form.PressOk();
+      }
+      // "&Add layer" once: the dialog comes back for the next layer.
+      if (form.Model().Key() == "init" && addLayer && !w.Session().Init().AddLayerMode) {
+        addLayer = false;
+        // Flat to the end, as the target stands.
+        form.Editors().Enter("xf", QString::fromStdString(form.Model().At("Len").Text()));
+        form.Editors().Enter("xShiftDiv", "0");
+        form.findChild<QPushButton*>("AddLayerBtn")->click();
+        EXPECT_EQ(HintOf(form).toStdString(), "");
       }
       const int r = form.result();
       form.hide();
@@ -792,6 +802,10 @@ TEST(Newcomer, AnAfternoonAt1280x800) {
   // Both tables show every column without scrolling sideways.
   EXPECT_EQ(w.Layers()->EosGrid()->horizontalScrollBar()->maximum(), 0);
   EXPECT_EQ(w.Layers()->LayerGrid()->horizontalScrollBar()->maximum(), 0);
+  w.Layers()->hide();
+  // One more layer by hand: the dialog in add-layer mode, then cancelled.
+  walk.addLayer = true;
+  w.InitShiftClick();
 
   // Every run wrote its profiles; nothing went wrong on the way.
   for (const char* run : {"slab", "film", "layered"})
@@ -799,9 +813,10 @@ TEST(Newcomer, AnAfternoonAt1280x800) {
   EXPECT_TRUE(walk.answers.messages.empty()) << ::testing::PrintToString(walk.answers.messages);
   EXPECT_TRUE(w.StatusNote().isEmpty()) << w.StatusNote().toStdString();
   // A run file whose run writes files asks for the save directory when it
-  // is opened, the initial-state dialog was opened by hand.
+  // is opened; the initial-state dialog was opened by hand, twice for the
+  // layer added at the end.
   EXPECT_EQ(walk.dialogs, (std::vector<std::string>{"save", "init", "save", "save", "eos",
-                                                    "thermal", "init", "save"}));
+                                                    "thermal", "init", "save", "init", "init"}));
   EXPECT_EQ(walk.saved.size(), 2u) << ::testing::PrintToString(walk.saved);
 }
 
