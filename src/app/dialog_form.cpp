@@ -209,6 +209,7 @@ QWidget* FieldEditors::Create(Entry& e) {
     e.label = new QLabel(caption, owner_);
     e.label->setBuddy(e.editor);
     e.label->setToolTip(help);
+    e.label->setStatusTip(help);  // the caption explained while the pointer is over it
   }
   return e.editor;
 }

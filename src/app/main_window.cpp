@@ -292,6 +292,7 @@ void MainWindow::BuildUi() {
     auto* l = new QLabel(caption, fields);
     l->setBuddy(w);
     l->setToolTip(tip);
+    l->setStatusTip(tip);
     grid->addWidget(l, 1, col, Qt::AlignRight);
     grid->addWidget(w, 1, col + 1);
     connect(w, &RealEditWidget::edited, this, [this, w, member] {
@@ -311,6 +312,7 @@ void MainWindow::BuildUi() {
   auto* nLabel = new QLabel("N", fields);
   nLabel->setBuddy(dimension_);
   nLabel->setToolTip(dimension_->toolTip());
+  nLabel->setStatusTip(dimension_->toolTip());
   grid->addWidget(nLabel, 1, 10, Qt::AlignRight);
   grid->addWidget(dimension_, 1, 11);
   connect(dimension_, &QSpinBox::valueChanged, this,
@@ -383,9 +385,11 @@ void MainWindow::BuildUi() {
   auto* fromLabel = new QLabel("D&raw from", right);
   fromLabel->setBuddy(drawFrom_);
   fromLabel->setToolTip(drawFrom_->toolTip());
+  fromLabel->setStatusTip(drawFrom_->toolTip());
   auto* toLabel = new QLabel("&to", right);
   toLabel->setBuddy(drawTo_);
   toLabel->setToolTip(drawTo_->toolTip());
+  toLabel->setStatusTip(drawTo_->toolTip());
   draw->addWidget(fromLabel);
   draw->addWidget(drawFrom_);
   draw->addWidget(toLabel);

@@ -217,7 +217,7 @@ TEST(Newcomer, HelpShowsAsTooltipAndInTheStatusBar) {
   answers.Install(w.Port());
   w.show();
   struct Seen {
-    QString tip, labelTip, whileOver, afterLeaving;
+    QString tip, labelTip, whileOver, afterLeaving, overCaption;
   };
   std::map<std::string, Seen> seen;
   w.ExecDialog = [&](DialogForm& form) {
@@ -234,6 +234,10 @@ TEST(Newcomer, HelpShowsAsTooltipAndInTheStatusBar) {
       QEvent leave(QEvent::Leave);
       QApplication::sendEvent(e, &leave);
       s.afterLeaving = w.statusBar()->currentMessage();
+      QWidget* caption = l ? static_cast<QWidget*>(l) : e;
+      QApplication::sendEvent(caption, &enter);
+      s.overCaption = w.statusBar()->currentMessage();
+      QApplication::sendEvent(caption, &leave);
     }
     form.hide();
     return int(QDialog::Rejected);
@@ -248,6 +252,7 @@ TEST(Newcomer, HelpShowsAsTooltipAndInTheStatusBar) {
     EXPECT_EQ(seen[name].labelTip, help);
     EXPECT_EQ(seen[name].whileOver, help);
     EXPECT_EQ(seen[name].afterLeaving, "");
+    EXPECT_EQ(seen[name].overCaption, help);
   }
   // The main window's own fields too.
   for (const char* name : {"Len", "Dimension", "DrawFrom", "dt1"}) {
