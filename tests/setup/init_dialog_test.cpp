@@ -241,6 +241,7 @@ TEST_F(Builder, ChecksMoveTheFocusAndChangeNothing) {
     c.spoil(d, cx);
     EXPECT_EQ(d.OkBtnClick(), BuildResult::kFocus);
     EXPECT_EQ(d.Focus(), c.focus);
+    EXPECT_FALSE(d.FocusReason().empty());  // every check says why
     EXPECT_FALSE(cx.State);
     EXPECT_TRUE(p.records.empty()) << p.records.front().text;  // focus moves, no messages
   }
