@@ -1117,7 +1117,9 @@ TEST(MainWindow, RefusedInitialStateNamesWhatNeedsAttention) {
     return int(QDialog::Rejected);
   };
   w.InitShiftClick();
-  EXPECT_EQ(hint, "Needs attention: El. Thermal Parameters");
+  EXPECT_EQ(hint.toStdString(),
+            "Needs attention: El. Thermal Parameters \u2014 no heat conduction model yet: choose "
+            "the electron thermal parameters (NoConduct there runs without conduction)");
   EXPECT_TRUE(focused);
   EXPECT_TRUE(answers.asked.empty());
   EXPECT_TRUE(answers.messages.empty());
