@@ -11,6 +11,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QStatusTipEvent>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QVBoxLayout>
 #include <climits>
 
@@ -25,6 +28,9 @@ namespace {
 
 // Radio groups for short item lists, combo boxes for long ones.
 constexpr std::size_t kMaxRadioItems = 4;
+// A text field grows with its text up to this width (a form stays on a
+// 1280-pixel screen).
+constexpr int kMaxTextEditWidth = 900;
 
 int IntBound(const std::optional<Real>& v, int fallback) {
   if (!v) return fallback;
@@ -177,6 +183,8 @@ QWidget* FieldEditors::Create(Entry& e) {
         if (busy_) return;
         CommitPending();
         busy_ = true;
+        // A reason left from an earlier refusal is not this press's.
+        model_.SetFocus(model_.Focus());
         try {
           en.field->Press();
         } catch (const std::exception& ex) {
@@ -201,6 +209,7 @@ QWidget* FieldEditors::Create(Entry& e) {
     e.label = new QLabel(caption, owner_);
     e.label->setBuddy(e.editor);
     e.label->setToolTip(help);
+    e.label->setStatusTip(help);  // the caption explained while the pointer is over it
   }
   return e.editor;
 }
@@ -252,6 +261,12 @@ void FieldEditors::Show(Entry& e) {
       }
       auto* w = static_cast<QLineEdit*>(e.editor);
       if (!w->isModified()) w->setText(QString::fromStdString(std::get<std::string>(v)));
+      // Wide enough for its text (a save directory), within the screen.
+      QStyleOptionFrame opt;
+      opt.initFrom(w);
+      const int frame = w->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, w);
+      w->setMinimumWidth(std::min(kMaxTextEditWidth,
+                                  w->fontMetrics().horizontalAdvance(w->text()) + 2 * frame + 10));
       break;
     }
     case FieldKind::Button: break;
@@ -292,6 +307,13 @@ void FieldEditors::CommitPending() {
   }
 }
 
+void FieldEditors::DropLabel(const std::string& name) {
+  Editor(name);
+  Entry& e = entries_[name];
+  delete e.label;
+  e.label = nullptr;
+}
+
 void FieldEditors::Enter(const std::string& name, const QString& text) {
   Editor(name);
   Entry& e = entries_[name];
@@ -330,10 +352,14 @@ DialogForm::DialogForm(DialogModel& model, QuestionPort* port, DialogFormOptions
         options_.hidden.end())
       continue;
     QWidget* w = editors_->Editor(f.Name());
-    if (f.Kind() == FieldKind::Button)
+    if (auto it = options_.buttonAsCaption.find(f.Name()); it != options_.buttonAsCaption.end()) {
+      captionButtons_[it->second] = w;
+      editors_->DropLabel(it->second);
+    } else if (f.Kind() == FieldKind::Button) {
       fieldButtons.push_back(static_cast<QPushButton*>(w));
-    else
+    } else {
       gridFields_.push_back(&f);
+    }
   }
   LayOutFields();
 
@@ -374,7 +400,13 @@ DialogForm::DialogForm(DialogModel& model, QuestionPort* port, DialogFormOptions
   hint_->hide();
   outer->addWidget(hint_);
   outer->addLayout(buttons);
-  connect(editors_, &FieldEditors::fieldExited, this, [this] { hint_->hide(); });
+  connect(editors_, &FieldEditors::fieldExited, this, [this](const QString& name) {
+    hint_->hide();
+    // A button of the dialog whose action a check refused (a page's own OK,
+    // PreHt, "&Add layer") says why, as OK does.
+    const Field* f = model_.Find(name.toStdString());
+    if (f && f->Kind() == FieldKind::Button && !model_.FocusReason().empty()) ShowRefusal();
+  });
   if (options_.packVisible)
     connect(editors_, &FieldEditors::fieldExited, this, [this] { LayOutFields(); });
 
@@ -406,9 +438,15 @@ void DialogForm::LayOutFields() {
   const bool first = gridColumns_ == 0;
   if (!first && (!options_.packVisible || visible == placedVisible_)) return;
   placedVisible_ = visible;
+  // The widget in the caption cell of a field: its label, or the button
+  // standing as its caption.
+  auto captionOf = [this](const std::string& name) -> QWidget* {
+    if (auto it = captionButtons_.find(name); it != captionButtons_.end()) return it->second;
+    return editors_->Label(name);
+  };
   for (const Field* f : gridFields_) {
     grid_->removeWidget(editors_->Editor(f->Name()));
-    if (QLabel* l = editors_->Label(f->Name())) grid_->removeWidget(l);
+    if (QWidget* c = captionOf(f->Name())) grid_->removeWidget(c);
   }
   for (int c = 0; c < gridColumns_; ++c) grid_->setColumnStretch(c, 0);
 
@@ -432,8 +470,8 @@ void DialogForm::LayOutFields() {
       col += 2;
     }
     QWidget* w = editors_->Editor(name);
-    if (QLabel* l = editors_->Label(name)) {
-      grid_->addWidget(l, row, col, Qt::AlignRight);
+    if (QWidget* c = captionOf(name)) {
+      grid_->addWidget(c, row, col, qobject_cast<QLabel*>(c) ? Qt::AlignRight : Qt::Alignment());
       grid_->addWidget(w, row, col + 1);
     } else {
       grid_->addWidget(w, row, col, 1, 2);
@@ -450,6 +488,15 @@ void DialogForm::showEvent(QShowEvent* event) {
   LayOutFields();
   QDialog::showEvent(event);
   editors_->FocusModelField();
+}
+
+bool DialogForm::event(QEvent* event) {
+  if (event->type() == QEvent::StatusTip) {
+    if (auto* qt = dynamic_cast<QtQuestionPort*>(port_))
+      qt->ShowStatus(static_cast<QStatusTipEvent*>(event)->tip(), 0);
+    return true;
+  }
+  return QDialog::event(event);
 }
 
 void DialogForm::PressOk() {

@@ -53,6 +53,8 @@ class FieldEditors : public QObject {
   void CommitPending();
   // Store a text into a field as if typed and left (tests and scripts).
   void Enter(const std::string& name, const QString& text);
+  // The field goes without its label (another widget stands as its caption).
+  void DropLabel(const std::string& name);
 
   // Runs after a field was stored and its exit rule ran (also after a button).
   std::function<void(const std::string& field)> AfterExit;
@@ -108,6 +110,11 @@ struct DialogFormOptions {
   // are shown a few at a time (the EOS dialog's frames). Otherwise every
   // field keeps its place and a hidden one leaves a gap.
   bool packVisible = false;
+  // Buttons of the model that stand in the grid as the caption of a field,
+  // by button name -> field name: the button that chooses what the field
+  // shows ("&Directiry:" before the save directory) sits beside it instead
+  // of in the row of buttons, and the field's own label is left out.
+  std::map<std::string, std::string> buttonAsCaption;
 };
 
 class DialogForm : public QDialog {
@@ -137,6 +144,9 @@ class DialogForm : public QDialog {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  // The status tip of the field under the pointer (its help text) goes to
+  // the status bar of the main window: a dialog has none of its own.
+  bool event(QEvent* event) override;
 
  private:
   DialogModel& model_;
@@ -148,6 +158,8 @@ class DialogForm : public QDialog {
   QPushButton* print_ = nullptr;
   // The controls a check may name that are not fields (the extra buttons).
   std::map<std::string, QPushButton*> controls_;
+  // Buttons standing as the caption of a field, by field name.
+  std::map<std::string, QWidget*> captionButtons_;
   // "Needs attention: ..." after an OK that a check refused.
   QLabel* hint_ = nullptr;
   void ShowRefusal();

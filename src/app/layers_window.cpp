@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -18,6 +19,8 @@ namespace {
 
 // The result of "&All": the value the initial-state dialog's "all" has.
 constexpr int kResultAll = 8;
+// The widest the window makes itself: a 1280-pixel screen with its borders.
+constexpr int kMaxWidth = 1240;
 
 QTableWidget* MakeGrid(const char* name, QWidget* parent) {
   auto* g = new QTableWidget(parent);
@@ -26,6 +29,14 @@ QTableWidget* MakeGrid(const char* name, QWidget* parent) {
   g->verticalHeader()->hide();
   g->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
   return g;
+}
+
+// The width that shows every column of a grid without scrolling sideways.
+int FullWidth(QTableWidget* grid) {
+  grid->resizeColumnsToContents();
+  int w = 2 * grid->frameWidth() + grid->verticalScrollBar()->sizeHint().width() + 2;
+  for (int c = 0; c < grid->columnCount(); ++c) w += grid->columnWidth(c);
+  return w;
 }
 
 }  // namespace
@@ -71,7 +82,17 @@ LayersWindow::LayersWindow(TLayersTabForm& model, QuestionPort* port, QWidget* p
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(print, &QPushButton::clicked, this, [this] { Print(); });
   outer->addWidget(buttons_);
-  resize(760, 380);
+  resize(sizeHint());
+}
+
+QSize LayersWindow::sizeHint() const {
+  // Every column of both tables in view, as far as a screen of 1280 pixels
+  // allows; the tables keep their scroll bars beyond.
+  const QMargins m = layout()->contentsMargins();
+  const int grids = std::max(FullWidth(eos_), FullWidth(layers_)) + m.left() + m.right();
+  const QSize base = QDialog::sizeHint();
+  const int least = std::min(std::max(base.width(), 360), kMaxWidth);
+  return {std::clamp(grids, least, kMaxWidth), std::max(base.height(), 380)};
 }
 
 void LayersWindow::Fill(QTableWidget* grid, const TStringGrid& rows) {
@@ -96,6 +117,8 @@ void LayersWindow::Refresh() {
   const bool pending = TLayersTabForm::EndsWithNew(model_.EOSsTable);
   editors_->Editor("EOSnum")->setEnabled(pending);
   editors_->Refresh();
+  // More layers or longer texts: the window widens to show them.
+  if (width() < sizeHint().width()) resize(sizeHint().width(), height());
 }
 
 void LayersWindow::showEvent(QShowEvent* event) {

@@ -38,6 +38,8 @@ class LayersWindow : public QDialog {
   void Refresh();
   // The Print button: true when a page was printed.
   bool Print();
+  // Wide enough for every column of both tables, up to a 1280-pixel screen.
+  [[nodiscard]] QSize sizeHint() const override;
 
  protected:
   void showEvent(QShowEvent* event) override;

@@ -33,6 +33,7 @@
 #include "app/table_model.h"
 #include "core/hydr_stat.h"
 #include "dialog/num_format_dialog.h"
+#include "format/num_string_format.h"
 #include "materials/electrons/thermal_dialog.h"
 #include "materials/eos/eos_dialog.h"
 #include "run/driver.h"
@@ -286,10 +287,12 @@ void MainWindow::BuildUi() {
     w = new RealEditWidget(port_.get(), fields);
     w->setObjectName(name);
     w->setToolTip(tip);
+    w->setStatusTip(tip);
     w->setMinimumWidth(80);
     auto* l = new QLabel(caption, fields);
     l->setBuddy(w);
     l->setToolTip(tip);
+    l->setStatusTip(tip);
     grid->addWidget(l, 1, col, Qt::AlignRight);
     grid->addWidget(w, 1, col + 1);
     connect(w, &RealEditWidget::edited, this, [this, w, member] {
@@ -305,9 +308,11 @@ void MainWindow::BuildUi() {
   dimension_->setRange(1, kMaxCells);
   dimension_->setKeyboardTracking(false);
   dimension_->setToolTip("number of cells");
+  dimension_->setStatusTip(dimension_->toolTip());
   auto* nLabel = new QLabel("N", fields);
   nLabel->setBuddy(dimension_);
   nLabel->setToolTip(dimension_->toolTip());
+  nLabel->setStatusTip(dimension_->toolTip());
   grid->addWidget(nLabel, 1, 10, Qt::AlignRight);
   grid->addWidget(dimension_, 1, 11);
   connect(dimension_, &QSpinBox::valueChanged, this,
@@ -374,13 +379,17 @@ void MainWindow::BuildUi() {
   drawTo_->setObjectName("DrawTo");
   drawFrom_->setToolTip("first cell drawn in the graphs");
   drawTo_->setToolTip("last cell drawn in the graphs");
+  drawFrom_->setStatusTip(drawFrom_->toolTip());
+  drawTo_->setStatusTip(drawTo_->toolTip());
   // Alt+F belongs to the File menu: "Draw from" takes Alt+R.
   auto* fromLabel = new QLabel("D&raw from", right);
   fromLabel->setBuddy(drawFrom_);
   fromLabel->setToolTip(drawFrom_->toolTip());
+  fromLabel->setStatusTip(drawFrom_->toolTip());
   auto* toLabel = new QLabel("&to", right);
   toLabel->setBuddy(drawTo_);
   toLabel->setToolTip(drawTo_->toolTip());
+  toLabel->setStatusTip(drawTo_->toolTip());
   draw->addWidget(fromLabel);
   draw->addWidget(drawFrom_);
   draw->addWidget(toLabel);
@@ -457,7 +466,9 @@ void MainWindow::WireSession() {
     m.HistoryFile = m.SaveOptions.Dir + (m.Integr.RCPanelVisible ? "xrc.dat" : "Surf.dat");
   };
   f.SaveOptions.ShowModal = [this](TSaveFileOptions& so) {
-    DialogForm form(so, port_.get(), {}, this);
+    DialogFormOptions o;
+    o.buttonAsCaption = {{"DirButton", "DirLabel"}};  // "&Directiry:" before the directory
+    DialogForm form(so, port_.get(), o, this);
     return RunDialog(form) == QDialog::Accepted;
   };
   f.SaveOptions.Port = port_.get();
@@ -559,10 +570,10 @@ void MainWindow::SyncFromForm() {
 void MainWindow::RefreshResults() {
   TMainForm& f = session_->Form;
   tableModel_->Reload();
-  if (f.Data.ColCount() != tableCols_) {
-    FitColumns(table_, f.Data);
-    tableCols_ = f.Data.ColCount();
-  }
+  // New columns are fitted anew; otherwise a column only grows, when a value
+  // of the new state is longer than any before ("-4.19992E-5" after "0").
+  FitColumns(table_, f.Data, f.Data.ColCount() == tableCols_);
+  tableCols_ = f.Data.ColCount();
   integr_->Refresh();
   RefreshGraphs();
 }
@@ -616,6 +627,7 @@ void MainWindow::CalculateClick() {
   CommitMeshFields();
   calculating_ = true;
   SetStatusNote({});
+  session_->Form.SetFocus("");  // a refusal of this run moves it again
   SyncFromForm();
   try {
     if (RunCalculation)
@@ -634,13 +646,24 @@ void MainWindow::CalculateClick() {
   } else if (f.EndTime < 0 && ctx.State) {
     // Broken off inside an interval: the end time is marked negative and the
     // time step holds the rest of the interval.
-    SetStatusNote(QString::fromStdString("Run stopped at t = " + f.At("TotalTime").Text() +
-                                         ". Enter a new end time and press Calculate to "
-                                         "continue; the time step holds the rest of the "
-                                         "broken interval."));
+    std::string note = "Run stopped at t = " + f.At("TotalTime").Text() +
+                       ". Enter a new end time and press Calculate to continue; the time step "
+                       "holds the rest of the broken interval";
+    if (f.ResumeInterval > 0)
+      note += ", after which the intervals are " + TNumStringFormat().ToText(f.ResumeInterval) +
+              " again";
+    SetStatusNote(QString::fromStdString(note + "."));
   }
+  // The note of a failed or broken run shows at once, not after the end-of-run
+  // sound's "Run finished".
+  if (!StatusNote().isEmpty()) statusBar()->clearMessage();
   if (session_->Form.Focus() == "dt1") {
+    // The run did not start: the status bar says why, the field takes the focus.
     runFields_->FocusModelField();
+    const Field& dt1 = f.At("dt1");
+    port_->ShowStatus(RefusalText(QString::fromStdString(StripAmpersands(dt1.Caption())).trimmed(),
+                                  QString::fromStdString(f.FocusReason())),
+                      10000);
   } else {
     calculate_->setFocus();
   }

@@ -61,19 +61,26 @@ void SetUpResultView(QTableView* view) {
   view->horizontalHeader()->setStretchLastSection(false);
 }
 
-void FitColumns(QTableView* view, const TResultTable& table) {
+void FitColumns(QTableView* view, const TResultTable& table, bool growOnly) {
   const QFontMetrics fm(view->font());
   const QFontMetrics hm(view->horizontalHeader()->font());
-  const int sample = std::min(table.RowCount(), 50);
   for (int c = 0; c < table.ColCount(); ++c) {
     int w =
         table.RowCount() > 0 ? hm.horizontalAdvance(QString::fromStdString(table.Cell(c, 0))) : 0;
-    for (int r = 1; r < sample; ++r)
-      w = std::max(w, fm.horizontalAdvance(QString::fromStdString(table.Cell(c, r))));
-    if (table.HasBoundaryRow && table.RowCount() > 1)
-      w = std::max(
-          w, fm.horizontalAdvance(QString::fromStdString(table.Cell(c, table.RowCount() - 1))));
-    view->setColumnWidth(c, w + 16);
+    // The longest text of the column (the table's font has digits of one
+    // width), measured once: every row counts, a value that grew far down the
+    // table too.
+    std::size_t longest = 0;
+    int at = -1;
+    for (int r = 1; r < table.RowCount(); ++r)
+      if (const std::size_t n = table.Cell(c, r).size(); n > longest) {
+        longest = n;
+        at = r;
+      }
+    if (at > 0) w = std::max(w, fm.horizontalAdvance(QString::fromStdString(table.Cell(c, at))));
+    w += 16;
+    if (growOnly) w = std::max(w, view->columnWidth(c));
+    view->setColumnWidth(c, w);
   }
 }
 

@@ -30,10 +30,13 @@ class ResultTableModel : public QAbstractTableModel {
   int rows_ = 0, cols_ = 0;
 };
 
-// A view set up for long tables: fixed row heights and column widths taken
-// from the titles and the first rows, so that ten thousand rows scroll
-// without measuring each of them.
+// A view set up for long tables: fixed row heights, and column widths set
+// by FitColumns, so that ten thousand rows scroll without measuring each of
+// them.
 void SetUpResultView(QTableView* view);
-void FitColumns(QTableView* view, const TResultTable& table);
+// Each column as wide as its title and its longest text (found by length,
+// measured once); growOnly keeps a column that is wider already, so that the
+// columns do not jump from interval to interval.
+void FitColumns(QTableView* view, const TResultTable& table, bool growOnly = false);
 
 }  // namespace tessmar::app

@@ -39,9 +39,16 @@ TNumFormatDialog::TNumFormatDialog() : DialogModel("format", "Format") {
       throw FieldError("Dec", kNoColumnSeparator);
     }
   });
-  AddChoice("FType", "", FType, {"General", "Exponent", "Fixed", "FirstPoint", "Currency"}, 0);
-  AddInteger("Press", "&Pressision", Press, -1).Range(-1, 18);
-  AddInteger("FWidth", "&Width", FWidth, 0).Range(-100, 100);
+  AddChoice("FType", "", FType, {"General", "Exponent", "Fixed", "FirstPoint", "Currency"}, 0)
+      .Help("number form: General picks fixed or exponent, Exponent always 1.5E3, Fixed 1500.0");
+  AddInteger("Press", "&Pressision", Press, -1)
+      .Range(-1, 18)
+      .Help(
+          "precision: significant digits (Fixed: digits after the point); -1: 15 digits "
+          "(Fixed: 2)");
+  AddInteger("FWidth", "&Width", FWidth, 0)
+      .Range(-100, 100)
+      .Help("least number of characters, blanks in front; a negative width pads behind");
 }
 
 void TNumFormatDialog::Load(const TNumStringFormat& format) {

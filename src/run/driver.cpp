@@ -146,12 +146,13 @@ std::string IntervalLimitText(Real count) {
 std::string NameClashText(const TMainForm& form) {
   const TSaveFileOptions& so = form.SaveOptions;
   const Real dt1 = RunInterval(form);
+  const Real resume = PendingResume(form);
   const auto n = static_cast<int>(IntervalCount(form));
   std::unordered_map<std::string, Real> seen;
   // The times the intervals end at, as the run adds them up.
   Real t = RunStartTime(form);
   for (int k = 0; k < n; ++k) {
-    t += dt1;
+    t += k > 0 && resume > 0 ? resume : dt1;
     const auto [it, added] = seen.emplace(so.FormatTimeName(t), t);
     if (!added) {
       const TNumStringFormat g;
@@ -238,11 +239,22 @@ Real RunStartTime(const TMainForm& form) {
   return form.Ctx().Time;
 }
 
+Real PendingResume(const TMainForm& form) {
+  if (!(form.ResumeInterval > 0) || form.dt1 != form.BrokenRest) return 0;
+  if (form.dtLVModified && form.dtLV > 0) return 0;
+  return form.ResumeInterval;
+}
+
 Real IntervalCount(const TMainForm& form) {
   const Real dt1 = RunInterval(form);
   // The run goes on while the time is short of EndTime by more than a
   // quarter step, so an end time that rounding puts a hair past a whole
   // number of intervals adds none.
+  if (const Real resume = PendingResume(form); resume > 0) {
+    // The rest of the broken interval, then whole intervals again.
+    const Real n = std::ceil((form.EndTime - RunStartTime(form) - dt1) / resume - 1e-6L);
+    return 1 + (n >= 1 ? n : 0);
+  }
   const Real n = std::ceil((form.EndTime - RunStartTime(form)) / dt1 - 1e-6L);
   return n >= 1 ? n : 1;  // also NaN (no interval): one interval
 }
@@ -256,13 +268,15 @@ void Calculate(TMainForm& form) {
   ctx.rho0 = form.Rho0;
   ctx.dm = ctx.h0 * ctx.rho0;
   const Real tUnit = form.TimeUnit();
+  // A broken interval whose rest dt1 no longer holds is not resumed.
+  if (PendingResume(form) == 0) form.ResumeInterval = form.BrokenRest = 0;
 
   if (form.dtLVModified && form.dtLV > 0) {
     form.dtLVModified = false;
     form.dt1 = form.dtLV * tUnit;
   } else if (!(form.dt1 > 0)) {
     // A negative interval would step backwards in time.
-    form.SetFocus("dt1");
+    form.SetFocus("dt1", "must be greater than 0");
     return;
   } else if (tUnit != 0) {
     form.dtLV = form.dt1 / tUnit;
@@ -273,18 +287,19 @@ void Calculate(TMainForm& form) {
     ctx.Time = form.TotalTime;
   }
   if (!(form.dt1 > 0)) {  // dtLV of a target without a time unit
-    form.SetFocus("dt1");
+    form.SetFocus("dt1", "must be greater than 0");
     return;
   }
   if (const Real n = IntervalCount(form); n > kMaxIntervals) {
     ctx.Port().Inform(IntervalLimitText(n), MessageKind::Error);
-    form.SetFocus("dt1");
+    form.SetFocus("dt1", "too short: more than " + std::to_string(kMaxIntervals) +
+                             " profiles up to the end time");
     return;
   }
   if (!form.SaveOptions.Dir.empty()) {
     if (const std::string clash = NameClashText(form); !clash.empty()) {
       ctx.Port().Inform(clash, MessageKind::Error);
-      form.SetFocus("dt1");
+      form.SetFocus("dt1", "two profiles would get the same file name");
       return;
     }
   }
@@ -295,6 +310,9 @@ void Calculate(TMainForm& form) {
   ctx.RetryOfStep = false;  // the state may have been loaded or rebuilt meanwhile
   ctx.StoppedByRefusal = false;
   form.FailureText.clear();
+  // The interval to go on with once the broken one is complete (0: none).
+  Real resume = PendingResume(form);
+  form.ResumeInterval = form.BrokenRest = 0;
 
   // Whatever ends the run, the window goes back to idle.
   auto restoreIdle = [&form, &ctx] {
@@ -351,22 +369,41 @@ void Calculate(TMainForm& form) {
       }
 
       if (ctx.Time < timeTarget) {
+        // Broken off (Break, closing the window) before a step was taken:
+        // nothing failed, but nothing was calculated either.
+        if (failure.empty() && !ctx.Running && !(ctx.Time > timeTarget - form.dt1))
+          failure = "the run was broken off at t = " + TNumStringFormat().ToText(ctx.Time) +
+                    ", before its first step";
         form.FailureText = failure;
         if (ctx.Time > timeTarget - form.dt1) {
           // Part of the interval was done: mark the run stopped and leave the
-          // rest of the interval as the next output interval.
+          // rest of the interval as the next output interval; the one after
+          // it has the length this interval had.
           form.EndTime = -std::fabs(form.EndTime);
+          form.ResumeInterval = resume > 0 ? resume : form.dt1;
           form.dt1 = timeTarget - ctx.Time;
+          form.BrokenRest = form.dt1;
           if (!failure.empty()) {
             ctx.Port().Notify(Sound::Error);
             ctx.Port().Inform("The run stopped: " + failure, MessageKind::Error);
           }
         } else {
+          // Nothing done: a broken interval still pending stays so.
+          if (resume > 0) {
+            form.ResumeInterval = resume;
+            form.BrokenRest = form.dt1;
+          }
           ctx.Port().Notify(Sound::Error);
           ctx.Port().Inform(
               failure.empty() ? std::string("No calculated") : "No calculated: " + failure,
               MessageKind::Error);
         }
+      } else if (resume > 0) {
+        // The broken interval is complete: the run goes on in whole intervals.
+        form.dt1 = resume;
+        if (tUnit != 0) form.dtLV = form.dt1 / tUnit;
+        ctx.dtMax = form.dt1 / form.MnStepDiv;
+        resume = 0;
       }
       form.StepDiv = static_cast<int>(
           std::min<Real>(std::ceil(form.dt1 / dt), static_cast<Real>(kStepDivMax)));

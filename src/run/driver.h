@@ -34,6 +34,10 @@ inline constexpr int kMaxIntervals = 10000;
 [[nodiscard]] Real IntervalCount(const TMainForm& form);
 // The refusal of a run of `count` output intervals.
 [[nodiscard]] std::string IntervalLimitText(Real count);
+// The interval a run goes on with after completing a broken one: the
+// form's ResumeInterval while dt1 still holds the rest the stop left (and
+// dtLV was not edited to replace it); 0 otherwise.
+[[nodiscard]] Real PendingResume(const TMainForm& form);
 // The profiles of two output intervals of the run that would get the same
 // name (the later would overwrite the earlier without a word), as the
 // refusal of the run; empty when every name differs. For a run of at most

@@ -74,6 +74,11 @@ class TMainForm : public DialogModel {
   // was broken off by the user): the time, the step, the cell and the record
   // that did not agree, or the floating-point failure.
   std::string FailureText;
+  // A run stopped inside an output interval leaves the rest of it in dt1
+  // (BrokenRest) and the interval it had in ResumeInterval: the next
+  // Calculate, with dt1 still at that rest, completes the broken interval
+  // and goes on in intervals of ResumeInterval (PendingResume). 0: none.
+  Real ResumeInterval = 0, BrokenRest = 0;
   bool TimeInTitle = true;  // the title follows the time step by step (not in batch runs)
   std::string SaveLabel;
   bool ShiftGraphX0 = false;  // answer to "Shift graph x0 to right (L0)?"

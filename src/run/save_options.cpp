@@ -22,19 +22,31 @@ TSaveFileOptions::TSaveFileOptions() : DialogModel("save", "SaveFileOptions") {
 
   AddText("DirLabel", "Directory", DirLabel, "")
       .Help("save directory of the profiles, pictures and histories");
-  AddButton("DirButton", "&Directiry:", [this] { DirButtonClick(); });
+  AddButton("DirButton", "&Directiry:", [this] {
+    DirButtonClick();
+  }).Help("choose the save directory");
   AddReal("Scal", "&Name: Time *", Scal, 1)
       .Help("factor applied to the time in file names; its order sets Add (12: ps)")
       .OnExit([this] { ScalExit(); });
-  AddChoice("RadioGroup1", "Format:", RadioGroup1, {"&Auto", "&Fixed"}, 0).OnExit([this] {
-    RadioGroup1Click();
-  });
+  AddChoice("RadioGroup1", "Format:", RadioGroup1, {"&Auto", "&Fixed"}, 0)
+      .Help(
+          "how the time is written in file names: Auto picks the form, Fixed uses the format "
+          "below")
+      .OnExit([this] { RadioGroup1Click(); });
   AddChoice("FormatType", "Format type", FormatType, {"General", "Exponent", "Fixed"}, 0)
+      .Help("number form of the time in file names")
       .OnExit([this] { FormatTypeChange(); });
-  AddInteger("Press", "&Pressigion:", Press, 4).Range(-1, 8).OnExit([this] { FormatTypeChange(); });
-  AddInteger("FWidth", "&Width:", FWidth, 0).Range(0, 16).OnExit([this] { FormatTypeChange(); });
+  AddInteger("Press", "&Pressigion:", Press, 4)
+      .Range(-1, 8)
+      .Help("digits of the time in file names (precision; -1: 15 digits, Fixed: 2)")
+      .OnExit([this] { FormatTypeChange(); });
+  AddInteger("FWidth", "&Width:", FWidth, 0)
+      .Range(0, 16)
+      .Help("least number of characters of the time in file names, filled with 0")
+      .OnExit([this] { FormatTypeChange(); });
   AddText("AddStr", "&Add:", AddStr, "").Help("text appended to every name (a unit)");
-  AddChoice("GraphType", "Picture", GraphType, {"BMP", "JPEG"}, -1);
+  AddChoice("GraphType", "Picture", GraphType, {"BMP", "JPEG"}, -1)
+      .Help("file type of the picture of the graphs written after each interval");
   RadioGroup1Click();
 }
 

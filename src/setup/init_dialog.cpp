@@ -347,9 +347,13 @@ bool TInitional::Check() {
         // The lattice conductivity of the EOS dialog serves as the electron
         // one: a constant; the next OK goes on.
         ctx_.ElKappa.Install([&ctx = ctx_](Real, Real, Real) { return ctx.ElKappaConst; });
-        return false;
+        return fail("ThermParam",
+                    "the conductivity kappa of the EOS dialog now conducts the heat: press OK "
+                    "again to build, or choose electron thermal parameters here");
       }
-      return fail("ThermParam");
+      return fail("ThermParam",
+                  "no heat conduction model yet: choose the electron thermal parameters "
+                  "(NoConduct there runs without conduction)");
     }
   }
   if (ctx_.EosP.Empty() || ctx_.EosE.Empty())

@@ -157,20 +157,24 @@ QextDialogResult TQextDialog::OkBtnClick() {
     tEdit = main_->tEdit;
   }
   SetFormula();
+  // The amplitude divides by tau and d: neither may be 0.
   if (tEdit == 0) {
-    SetFocus("tEdit");
+    SetFocus("tEdit", main_ ? "cannot be 0: the pre-heating takes the duration tau of the main "
+                              "source, enter it there"
+                            : "cannot be 0: the duration of the pulse");
     return QextDialogResult::kKeepOpen;
   }
   if (dEdit == 0) {
-    SetFocus("dEdit");
+    SetFocus("dEdit", main_ ? "cannot be 0: the depth of the pre-heating from the interface"
+                            : "cannot be 0: d > 0 heats the end x0 = L, d < 0 the start x = 0");
     return QextDialogResult::kKeepOpen;
   }
   if (tSelect < 0) {
-    SetFocus("tSelect");
+    SetFocus("tSelect", "choose the time shape of the pulse");
     return QextDialogResult::kKeepOpen;
   }
   if (xSelect < 0) {
-    SetFocus("xSelect");
+    SetFocus("xSelect", "choose the space shape of the source");
     return QextDialogResult::kKeepOpen;
   }
   if (At("tSelect").Enabled() || PreHeatingShown())
@@ -341,7 +345,7 @@ void TQextDialog::InstallPreHeating() {
 bool TQextDialog::BeginPreHt() {
   if (preHeating_) return false;
   if (!(tEdit > 0)) {
-    SetFocus("tEdit");
+    SetFocus("tEdit", "must be greater than 0 before PreHt: the pre-heating follows this pulse");
     return false;
   }
   ctx_.QextTau = tEdit * 1e-15L;

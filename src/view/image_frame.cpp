@@ -86,9 +86,11 @@ void TImageFrame::SetupAxes(int yLeft, int top, const std::string& yTitle, int y
   x.Place({left, xAxisY}, {r, xAxisY}, xTick);
   x.SetRange(xMax, xMin);
   y.Place({yAxisX, by}, {yAxisX, ty}, yTick);
-  if (OrdinateMargin >= 0)
+  if (OrdinateMargin >= 0) {
     y.FitRange(yMax, yMin, OrdinateMargin);
-  else
+    yLow_ = std::min(yMin, yMax);
+    yHigh_ = std::max(yMin, yMax);
+  } else
     y.SetRange(yMax, yMin);
   if (xPlace == 2 && !y.Log && y.HasScale() && y.Min <= 0 && y.Max >= 0)
     xAxisY = y.ValueToPixel(0).y;
@@ -133,7 +135,9 @@ bool TImageFrame::AddPoint(std::span<const Real> values, int reserve) {
   bool widened = false;
   if (!FixedRanges) {
     widened = Axes[0].Widen(values[0]);
-    for (std::size_t j = 1; j < values.size(); ++j) widened = Axes[1].Widen(values[j]) || widened;
+    for (std::size_t j = 1; j < values.size(); ++j)
+      widened =
+          (OrdinateMargin >= 0 ? FitOrdinateTo(values[j]) : Axes[1].Widen(values[j])) || widened;
   }
   if (widened) {
     ReadOut = Axes[0].HasScale() && Axes[1].HasScale();
@@ -144,6 +148,26 @@ bool TImageFrame::AddPoint(std::span<const Real> values, int reserve) {
     for (std::size_t i = 1; i < Lines.size(); ++i)
       if (LastPoint(Lines, i, Count) == Count) DrawSegment(Lines[i], i, Count);
   return false;
+}
+
+bool TImageFrame::FitOrdinateTo(Real v) {
+  if (!std::isfinite(v)) return false;
+  yLow_ = std::min(yLow_, v);
+  yHigh_ = std::max(yHigh_, v);
+  TGraphAxis& y = Axes[1];
+  // A point inside the range and at least half the margin away from both
+  // ends is drawn where it is: the range does not follow every small step.
+  if (y.HasScale() && v >= y.Min && v <= y.Max) {
+    const int p = y.ValueToPixel(v).y;
+    const int clear = std::min(std::abs(p - y.Start.y), std::abs(p - y.End.y));
+    if (clear >= (OrdinateMargin + 1) / 2) return false;
+  }
+  const Real minBefore = y.Min, maxBefore = y.Max;
+  if (y.Reversed)
+    y.FitRange(yHigh_, yLow_, OrdinateMargin);
+  else
+    y.FitRange(yLow_, yHigh_, OrdinateMargin);
+  return y.Min != minBefore || y.Max != maxBefore;
 }
 
 void TImageFrame::DrawSegment(const TGraphLine& line, std::size_t i, int j) {

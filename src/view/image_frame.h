@@ -58,7 +58,12 @@ class TImageFrame {
   // 0 or more: SetupAxes takes yMax and yMin as the extremes of the data and
   // shows them with Axes[1].FitRange (a constant field mid-axis, other data
   // this many pixels inside the axis ends, clear of the abscissa's line);
-  // below 0: the ordinate range is exactly the one given.
+  // AddPoint keeps a history so too: the extremes grow with its points, and
+  // a point beyond the range or within half the margin of an end fits the
+  // range to the extremes again (a constant history stays mid-axis, a point
+  // at the bottom is not drawn on the abscissa's line).
+  // Below 0: the ordinate range is exactly the one given, and AddPoint
+  // widens it exactly to the points.
   int OrdinateMargin = -1;
   bool Visible = false;
 
@@ -78,8 +83,9 @@ class TImageFrame {
   // Append one point: values[0] the abscissa, values[j] the ordinate of line j.
   // Data arrays shorter than Count+reserve+1 are enlarged to that length. Unless
   // FixedRanges the ranges widen to the new values (Axes[0] the abscissa,
-  // Axes[1] the ordinates); a widening redraws everything, otherwise only the
-  // segments from the previous point are drawn. Returns true when it redrew.
+  // Axes[1] the ordinates, fitted as OrdinateMargin says); a widening redraws
+  // everything, otherwise only the segments from the previous point are
+  // drawn. Returns true when it redrew.
   bool AddPoint(std::span<const Real> values, int reserve = 0);
 
   // White background, axes, curves and curve labels.
@@ -116,7 +122,14 @@ class TImageFrame {
   void DrawSegment(const TGraphLine& line, std::size_t i, int j);
   [[nodiscard]] TPoint CurvePoint(const std::vector<TGraphLine>& lines, std::size_t i, int j) const;
 
+  // The ordinate's range fitted to the data extremes when a new value v lies
+  // outside it or too near an end (OrdinateMargin >= 0). True when refitted.
+  bool FitOrdinateTo(Real v);
+
   int lastSet_ = 0;  // highest line index given by SetLine
+  // Extremes of the ordinates given to SetupAxes and AddPoint since (with
+  // OrdinateMargin >= 0).
+  Real yLow_ = 0, yHigh_ = 0;
 };
 
 }  // namespace tessmar

@@ -6,26 +6,40 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDir>
+#include <QEnterEvent>
+#include <QFontMetrics>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QStatusBar>
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QTableView>
+#include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "answers.h"
 #include "app/dialog_form.h"
+#include "app/graph_view.h"
 #include "app/layers_window.h"
 #include "app/main_window.h"
+#include "app/print.h"
 #include "app/qt_question_port.h"
 #include "app/real_edit_widget.h"
 #include "materials/electrons/thermal_dialog.h"
@@ -131,6 +145,124 @@ TEST(Newcomer, InitialStateAndEosChecksSayWhy) {
   EXPECT_TRUE(answers.messages.empty());
 }
 
+// A button whose action a check refuses (a page's own OK, PreHt) says why as
+// OK does; so does the OK of the source dialog.
+TEST(Newcomer, RefusingButtonsAndTheSourceDialogSayWhy) {
+  MainWindow w;
+  Answers answers;
+  answers.Install(w.Port());
+  std::map<std::string, QString> hints;
+  w.ExecDialog = [&](DialogForm& form) {
+    form.show();
+    const std::string key = form.Model().Key();
+    auto click = [&form](const char* button) {
+      if (auto* b = form.findChild<QPushButton*>(button)) b->click();
+    };
+    if (key == "thermal") {
+      form.Editors().Enter("Page", "0");
+      form.Editors().Enter("rho0Edit", "0");
+      click("OkBitBtn2");
+      hints["thermal OK"] = HintOf(form);
+    } else if (key == "source") {
+      form.Editors().Enter("AEdit", "10");
+      form.Editors().Enter("dEdit", "-20");
+      form.Editors().Enter("tEdit", "0");
+      form.PressOk();
+      hints["source OK"] = HintOf(form);
+      click("PreHtBtn");
+      hints["PreHt"] = HintOf(form);
+      // A field left afterwards takes the note away; a button that goes
+      // through does not bring it back.
+      form.Editors().Enter("tEdit", "100");
+      hints["after the fix"] = HintOf(form);
+    }
+    form.hide();
+    return int(QDialog::Rejected);
+  };
+  w.ThermalDialog();
+  w.SourceDialog();
+  const std::map<std::string, QString> expected = {
+      {"thermal OK", "Needs attention: rho_0 = \u2014 cannot be 0"},
+      {"source OK", "Needs attention: tau, fsec \u2014 cannot be 0: the duration of the pulse"},
+      {"PreHt",
+       "Needs attention: tau, fsec \u2014 must be greater than 0 before PreHt: the pre-heating "
+       "follows this pulse"},
+      {"after the fix", ""},
+  };
+  EXPECT_EQ(hints, expected);
+  EXPECT_EQ(w.Port().LastStatus(), expected.at("PreHt"));
+}
+
+// Every field a user types into, picks or presses says in plain words what
+// it is (the tooltip and the status bar show it): the captions stay as
+// terse as they are.
+TEST(Newcomer, EveryFieldHasAHelpText) {
+  MainWindow w;
+  std::vector<std::string> missing;
+  std::set<const DialogModel*> seen;
+  for (const RunTable& t : w.Session().Tables()) {
+    if (!t.Model || !seen.insert(t.Model).second) continue;
+    for (const Field& f : t.Model->Fields())
+      if (!f.ReadOnly() && f.HelpText().empty()) missing.push_back(t.Key + "." + f.Name());
+  }
+  EXPECT_TRUE(missing.empty()) << ::testing::PrintToString(missing);
+}
+
+// The help text of a field is its tooltip, beside the caption too, and the
+// status bar shows it while the pointer is over the field, also in a dialog
+// (which has no status bar of its own).
+TEST(Newcomer, HelpShowsAsTooltipAndInTheStatusBar) {
+  MainWindow w;
+  Answers answers;
+  answers.Install(w.Port());
+  w.show();
+  struct Seen {
+    QString tip, labelTip, whileOver, afterLeaving, overCaption;
+  };
+  std::map<std::string, Seen> seen;
+  w.ExecDialog = [&](DialogForm& form) {
+    form.show();
+    for (const char* name : {"T_rho", "DisT", "NoElEOS"}) {
+      QWidget* e = form.Editors().Editor(name);
+      QLabel* l = form.Editors().Label(name);
+      Seen& s = seen[name];
+      s.tip = e->toolTip();
+      s.labelTip = l ? l->toolTip() : e->toolTip();
+      QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
+      QApplication::sendEvent(e, &enter);
+      s.whileOver = w.statusBar()->currentMessage();
+      QEvent leave(QEvent::Leave);
+      QApplication::sendEvent(e, &leave);
+      s.afterLeaving = w.statusBar()->currentMessage();
+      QWidget* caption = l ? static_cast<QWidget*>(l) : e;
+      QApplication::sendEvent(caption, &enter);
+      s.overCaption = w.statusBar()->currentMessage();
+      QApplication::sendEvent(caption, &leave);
+    }
+    form.hide();
+    return int(QDialog::Rejected);
+  };
+  w.EosDialog(false);
+  const TEosDialog& eos = w.Session().Eos();
+  for (const char* name : {"T_rho", "DisT", "NoElEOS"}) {
+    SCOPED_TRACE(name);
+    const QString help = QString::fromStdString(eos.Find(name)->HelpText());
+    ASSERT_FALSE(help.isEmpty());
+    EXPECT_EQ(seen[name].tip, help);
+    EXPECT_EQ(seen[name].labelTip, help);
+    EXPECT_EQ(seen[name].whileOver, help);
+    EXPECT_EQ(seen[name].afterLeaving, "");
+    EXPECT_EQ(seen[name].overCaption, help);
+  }
+  // The main window's own fields too.
+  for (const char* name : {"Len", "Dimension", "DrawFrom", "dt1"}) {
+    QWidget* e = w.findChild<QWidget*>(name);
+    ASSERT_TRUE(e) << name;
+    EXPECT_FALSE(e->statusTip().isEmpty()) << name;
+    EXPECT_EQ(e->statusTip(), e->toolTip()) << name;
+  }
+}
+
 // ---------------------------------------------------------------------------
 // A text that is not a number is told in words; a beep is only a beep.
 
@@ -221,8 +353,9 @@ QString ShotDir() {
   return dir;
 }
 
-// The window fits the screen with its frame; every numeric edit shown is
-// wide enough for its text. A screenshot is saved as `name`.png.
+// The window fits the screen with its frame; every line edit, spinner and
+// combo box shown is wide enough for its text. A screenshot is saved as
+// `name`.png.
 void CheckFits(QWidget& window, const QString& name) {
   SCOPED_TRACE(name.toStdString());
   const QSize hint = window.sizeHint().expandedTo(window.minimumSizeHint());
@@ -233,8 +366,12 @@ void CheckFits(QWidget& window, const QString& name) {
   if (!window.isWindow() || window.objectName() != "main")
     window.resize(hint.boundedTo(kScreen.size() - QSize(kFrameWidth, kFrameHeight)));
   QApplication::processEvents();
-  for (RealEditWidget* e : window.findChildren<RealEditWidget*>()) {
-    if (!e->isVisibleTo(&window)) continue;
+  for (QLineEdit* e : window.findChildren<QLineEdit*>()) {
+    if (!e->isVisibleTo(&window) || e->text().isEmpty()) continue;
+    // A spinner's or combo box's line edit: measured by its owner below.
+    if (qobject_cast<QAbstractSpinBox*>(e->parentWidget()) ||
+        qobject_cast<QComboBox*>(e->parentWidget()))
+      continue;
     QStyleOptionFrame opt;
     opt.initFrom(e);
     const int frame = e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, e);
@@ -243,7 +380,33 @@ void CheckFits(QWidget& window, const QString& name) {
                                   << e->text().toStdString() << "\" is " << e->width()
                                   << " px wide";
   }
+  for (QAbstractSpinBox* b : window.findChildren<QAbstractSpinBox*>()) {
+    if (!b->isVisibleTo(&window)) continue;
+    EXPECT_LE(b->sizeHint().width(), b->width())
+        << b->objectName().toStdString() << " \"" << b->text().toStdString() << "\"";
+  }
+  for (QComboBox* c : window.findChildren<QComboBox*>()) {
+    if (!c->isVisibleTo(&window) || c->currentText().isEmpty()) continue;
+    const int needed = c->fontMetrics().horizontalAdvance(c->currentText()) + 30;
+    EXPECT_LE(needed, c->width()) << c->objectName().toStdString() << " \""
+                                  << c->currentText().toStdString() << "\"";
+  }
   window.grab().save(ShotDir() + "/" + name + ".png");
+}
+
+// The modal window a call opens (a message box, the print scaling dialog):
+// checked, saved as `name`.png and closed.
+void CheckModal(const QString& name, const std::function<void()>& open) {
+  bool seen = false;
+  QTimer::singleShot(0, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal) return;
+    seen = true;
+    CheckFits(*modal, name);
+    if (auto* d = qobject_cast<QDialog*>(modal)) d->reject();
+  });
+  open();
+  EXPECT_TRUE(seen) << name.toStdString();
 }
 
 TEST(Newcomer, MainWindowFitsA1280x800Screen) {
@@ -291,9 +454,33 @@ TEST(Newcomer, EveryDialogFitsA1280x800Screen) {
                                                     f.Editors().Enter("BoundQ", "0");
                                                     f.Editors().Enter("Bound0", "0");
                                                   }}};
+  // The second material's EOS with the types it takes.
+  for (const char* type : {"0", "8", "9", "10", "11", "12", "13", "16"})
+    views["eos_left"].emplace_back(QString("eos_left_") + type,
+                                   [type](DialogForm& f) { f.Editors().Enter("EqType", type); });
+  // The source heating the start (d < 0) offers PreHt; the pre-heating
+  // dialog it opens is accepted, so that its label shows.
+  views["source"] = {{"source", [](DialogForm&) {}},
+                     {"source_heated_start", [](DialogForm& f) {
+                        f.Editors().Enter("AEdit", "50");
+                        f.Editors().Enter("tEdit", "100");
+                        f.Editors().Enter("dEdit", "-20");
+                        f.findChild<QPushButton*>("PreHtBtn")->click();
+                      }}};
+  views["source_preheat"] = {{"source_preheat", [](DialogForm& f) {
+                                f.Editors().Enter("AEdit", "5");
+                                f.Editors().Enter("dEdit", "30");
+                              }}};
+  // Save options with a long directory, in both name formats.
+  views["save"] = {{"save_options", [](DialogForm&) {}}, {"save_options_fixed", [](DialogForm& f) {
+                                                            f.Editors().Enter("RadioGroup1", "1");
+                                                            f.Editors().Enter("FormatType", "1");
+                                                          }}};
   std::map<std::string, int> opened;
   w.ExecDialog = [&](DialogForm& form) {
-    const std::string key = form.Model().Key();
+    const std::string key = form.windowTitle().endsWith("(second material)")
+                                ? std::string("eos_left")
+                                : form.Model().Key();
     ++opened[key];
     form.show();
     QApplication::processEvents();
@@ -307,23 +494,63 @@ TEST(Newcomer, EveryDialogFitsA1280x800Screen) {
         CheckFits(form, name);
       }
     }
+    // The pre-heating is accepted (its label shows in the source dialog).
+    if (key == "source_preheat") form.PressOk();
+    const int result = form.result();
     form.hide();
-    return int(QDialog::Rejected);
+    return result == QDialog::Accepted ? result : int(QDialog::Rejected);
   };
   w.EosDialog(false);
+  w.EosDialog(true);
   w.ThermalDialog();
   w.InitShiftClick();
   w.SourceDialog();
   w.VisClick(true);
   w.FormatClick();
-  for (const char* key : {"eos", "thermal", "init", "source", "viscosity", "format"})
+  w.Form().SaveOptions.DirLabel = "/home/newcomer/simulations/aluminium-film/2024-05-17/run-03/";
+  w.SaveOptionsDialog();
+  for (const char* key : {"eos", "eos_left", "thermal", "init", "source", "source_preheat",
+                          "viscosity", "format", "save"})
     EXPECT_EQ(opened[key], 1) << key;
+  EXPECT_TRUE(w.Session().Qext().PreHeatingShown());
 
   LayersWindow& layers = *w.Layers();
   layers.Refresh();
   layers.show();
   CheckFits(layers, "layers_window");
   layers.hide();
+
+  // The integral values with every panel shown.
+  w.Form().Integr.RCPanelVisible = true;
+  w.Form().Integr.kPanelVisible = true;
+  w.Form().Integr.EkVisible = true;
+  w.Form().Integr.T2PanelVisible = true;
+  w.IntegrClick();
+  QDialog* integr = nullptr;
+  for (QDialog* d : w.findChildren<QDialog*>())
+    if (d->windowTitle() == "IntegrValues") integr = d;
+  ASSERT_NE(integr, nullptr);
+  CheckFits(*integr, "integral_values");
+  integr->hide();
+
+  // The print scaling dialog of a graph, and the message boxes: a question
+  // with three buttons and a long message.
+  CheckModal("print_scaling", [&] {
+    PrintScale scale = PrintScale::Proportional;
+    ChoosePrintScale(scale, &w);
+  });
+  w.Port().Answer = nullptr;
+  w.Port().Message = nullptr;
+  CheckModal("question", [&] {
+    w.Port().Ask("Save(print) settings?", {Button::Yes, Button::No, Button::Cancel});
+  });
+  CheckModal("long_message", [&] {
+    w.Port().Inform(
+        "The step 1234 from t = 0.0123456789 of length 1.2345678E-10 was refused at the smallest "
+        "step length: the pressure is not a finite number in cell 17 (x = 0.0175, rho = 2.7); "
+        "the record furthest from agreeing is the energy (0.0354 of its scale) in cell 123.",
+        MessageKind::Error);
+  });
 }
 
 // In the initial-state dialog each boundary's temperature sits beside its
@@ -359,6 +586,243 @@ TEST(Newcomer, BoundaryTemperaturesSitByTheirGroups) {
   };
   w.InitShiftClick();
   EXPECT_TRUE(checked);
+}
+
+// ---------------------------------------------------------------------------
+// A newcomer's afternoon at 1280x800: the shock tube from its run file, a
+// profile loaded and continued, the aluminium slab and the aluminium film
+// opened and run, the layered film with its layers table. Every window seen
+// on the way fits the screen (screenshots "walk_*").
+
+struct Walk {
+  QTemporaryDir dir;
+  Answers answers;
+  MainWindow w;
+  std::string saveDir;  // typed into the save options when a run asks
+  std::vector<std::string> dialogs;
+  std::string file;                // what the file chooser answers when a file is opened
+  std::vector<std::string> saved;  // what it answered when one was saved
+  bool addLayer = false;           // the next initial-state dialog adds a layer
+  Walk() {
+    answers.table = {{"No all thermodinamic?", Button::Yes},
+                     {"Save(print) settings?", Button::No},
+                     {"Shift graph x0 to right (L0)?", Button::No},
+                     {"Results not saved!", Button::No}};
+    answers.Install(w.Port());
+    // Opening: the file of the step. Saving (a profile at a Break): the
+    // name proposed, in the directory the chooser starts in.
+    w.Port().File = [this](const FileRequest& r) -> std::optional<FileAnswer> {
+      FileAnswer a;
+      a.fileName = file;
+      a.filterIndex = r.filterIndex;
+      if (r.mode == FileMode::Save) {
+        const std::filesystem::path proposed(r.fileName);
+        a.fileName = WithDefaultExtension(
+            proposed.is_absolute() ? r.fileName
+                                   : (std::filesystem::path(r.initialDir) / proposed).string(),
+            r.defaultExt);
+        saved.push_back(a.fileName);
+      }
+      return a;
+    };
+    w.ExecDialog = [this](DialogForm& form) {
+      dialogs.push_back(form.Model().Key());
+      form.show();
+      QApplication::processEvents();
+      CheckFits(form, QString::fromStdString("walk_" + std::to_string(dialogs.size()) + "_" +
+                                             form.Model().Key()));
+      if (form.Model().Key() == "save") {
+        form.Editors().Enter("DirLabel", QString::fromStdString(saveDir));
+        form.PressOk();
+      }
+      // "&Add layer" once: the dialog comes back for the next layer.
+      if (form.Model().Key() == "init" && addLayer && !w.Session().Init().AddLayerMode) {
+        addLayer = false;
+        // Flat to the end, as the target stands.
+        form.Editors().Enter("xf", QString::fromStdString(form.Model().At("Len").Text()));
+        form.Editors().Enter("xShiftDiv", "0");
+        form.findChild<QPushButton*>("AddLayerBtn")->click();
+        EXPECT_EQ(HintOf(form).toStdString(), "");
+      }
+      const int r = form.result();
+      form.hide();
+      return r;
+    };
+    w.setObjectName("main");
+    w.FitTo(kScreen);
+    w.show();
+    QApplication::processEvents();
+  }
+  void Shot(const char* name) {
+    SCOPED_TRACE(name);
+    QApplication::processEvents();
+    CheckFits(w, QString("walk_") + name);
+    // Every graph shown holds a picture.
+    for (int i = 0; i < 4; ++i) {
+      GraphView* g = w.Graph(i);
+      if (g->isVisible() && w.Session().Ctx.State) EXPECT_FALSE(g->Image().isNull()) << i;
+    }
+    // No number of the table is cut: each column is as wide as its texts.
+    const TResultTable& t = w.Form().Data;
+    const QFontMetrics fm(w.Table()->font());
+    for (int c = 0; c < t.ColCount(); ++c) {
+      int widest = 0, row = 0;
+      for (int r = 1; r < t.RowCount(); ++r)
+        if (const int px = fm.horizontalAdvance(QString::fromStdString(t.Cell(c, r)));
+            px > widest) {
+          widest = px;
+          row = r;
+        }
+      EXPECT_LE(widest + 8, w.Table()->columnWidth(c))
+          << t.Cell(c, 0) << " \"" << t.Cell(c, row) << "\" in row " << row;
+    }
+  }
+  std::string Out(const std::string& sub) {
+    const std::string d = dir.filePath(QString::fromStdString(sub)).toStdString();
+    std::filesystem::create_directories(d);
+    return d;
+  }
+  // An example opened from a copy: nothing the walk saves can reach the sources.
+  void Open(const std::string& example) {
+    file = Out("examples") + "/" + example;
+    std::filesystem::copy_file(std::string(TESSMAR_EXAMPLES_DIR) + "/" + example, file,
+                               std::filesystem::copy_options::overwrite_existing);
+    w.OpenRunFileClick();
+  }
+};
+
+std::vector<std::string> Names(const std::string& dir, const std::string& ext) {
+  std::vector<std::string> out;
+  for (const auto& e : std::filesystem::directory_iterator(dir))
+    if (e.path().extension() == ext) out.push_back(e.path().filename().string());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+TEST(Newcomer, AnAfternoonAt1280x800) {
+  Walk walk;
+  MainWindow& w = walk.w;
+  walk.Shot("01_start");
+
+  // The shock tube: opened, run to its end, asked for a save directory.
+  walk.saveDir = walk.Out("tube");
+  walk.Open("shock-tube.toml");
+  EXPECT_EQ(w.Session().Ctx.State->CellCount(), 1000);
+  walk.Shot("02_tube_opened");
+  w.CalculateClick();
+  EXPECT_NEAR(static_cast<double>(w.Session().Ctx.Time), 0.2, 1e-9);
+  EXPECT_EQ(
+      Names(walk.saveDir, ".DAT"),
+      (std::vector<std::string>{"0000p050.DAT", "0000p100.DAT", "0000p150.DAT", "0000p200.DAT"}));
+  walk.Shot("03_tube_run");
+  // A closer look: the middle of the tube, the integral values, the profile
+  // saved by hand (where the chooser proposes, with its picture).
+  w.findChild<QSpinBox*>("DrawFrom")->setValue(400);
+  w.findChild<QSpinBox*>("DrawTo")->setValue(900);
+  walk.Shot("03_tube_middle");
+  w.IntegrClick();
+  for (QDialog* d : w.findChildren<QDialog*>())
+    if (d->windowTitle() == "IntegrValues") {
+      CheckFits(*d, "walk_03_integral_values");
+      d->hide();
+    }
+  walk.answers.table["Save multi2x2 picture?"] = Button::Ok;
+  w.SaveClick();
+  ASSERT_EQ(walk.saved.size(), 2u) << ::testing::PrintToString(walk.saved);
+  EXPECT_EQ(std::filesystem::path(walk.saved[0]).parent_path(), walk.saveDir);
+  EXPECT_TRUE(std::filesystem::exists(walk.saved[0])) << walk.saved[0];
+  EXPECT_TRUE(std::filesystem::exists(walk.saved[1])) << walk.saved[1];
+  walk.saved.clear();
+
+  // A profile of the tube loaded and continued to 0.3: the run goes on from
+  // the profile's time.
+  walk.file = walk.saveDir + "/0000p100.DAT";
+  w.LoadFileClick();
+  EXPECT_NEAR(static_cast<double>(w.Form().TotalTime), 0.1, 1e-9);
+  walk.Shot("04_profile_loaded");
+  w.RunFields().Enter("EndTime", "0.3");
+  w.CalculateClick();
+  EXPECT_NEAR(static_cast<double>(w.Session().Ctx.Time), 0.3, 1e-9);
+  EXPECT_EQ(Names(walk.saveDir, ".DAT"),
+            (std::vector<std::string>{"0000p050.DAT", "0000p100.DAT", "0000p150.DAT",
+                                      "0000p200.DAT", "0000p250.DAT", "0000p300.DAT"}));
+  walk.Shot("05_profile_continued");
+  // The initial-state dialog over the loaded state (Shift, the regridding buttons).
+  w.InitShiftClick();
+
+  // The aluminium slab and the aluminium film from their run files.
+  walk.saveDir = walk.Out("slab");
+  walk.Open("al-slab-expansion.toml");
+  walk.Shot("06_slab_opened");
+  w.CalculateClick();
+  walk.Shot("07_slab_run");
+  walk.saveDir = walk.Out("film");
+  walk.Open("metal-film-2t.toml");
+  // Its dialogs as the run file left them (cancelled).
+  w.EosDialog(false);
+  w.ThermalDialog();
+  w.InitShiftClick();
+  // Broken off after a few steps (the button reads "X &Break Calc X" while
+  // it runs), its profile and picture saved where the choosers propose, then
+  // continued to the end by a new end time.
+  const auto progress = w.Form().OnProgress;
+  int steps = 0;
+  w.Form().OnProgress = [&](const RunProgress& p) {
+    progress(p);
+    if (++steps == 40) w.CalculateClick();
+  };
+  w.CalculateClick();
+  w.Form().OnProgress = progress;
+  EXPECT_EQ(w.CalculateButton()->text(), "&Calculate");
+  EXPECT_LT(w.Form().EndTime, 0);
+  ASSERT_EQ(walk.saved.size(), 2u) << ::testing::PrintToString(walk.saved);
+  for (const std::string& saved : walk.saved)
+    EXPECT_EQ(std::filesystem::path(saved).parent_path(), std::filesystem::path(walk.Out("film")));
+  EXPECT_EQ(std::filesystem::path(walk.saved[0]).extension(), ".DAT");
+  EXPECT_EQ(std::filesystem::path(walk.saved[1]).extension(), ".jpg");
+  EXPECT_TRUE(w.StatusNote().startsWith("Run stopped at t = ")) << w.StatusNote().toStdString();
+  EXPECT_TRUE(w.StatusNote().endsWith(", after which the intervals are 1E-012 again."))
+      << w.StatusNote().toStdString();
+  EXPECT_TRUE(w.statusBar()->currentMessage().isEmpty());  // the note is in view
+  walk.Shot("08_film_broken");
+  w.RunFields().Enter("EndTmLV", "0.2");
+  w.CalculateClick();
+  EXPECT_NEAR(static_cast<double>(w.Session().Ctx.Time), 2e-11, 1e-20);
+  // The broken interval is completed, then the run goes on in whole
+  // picoseconds again: the profile of the Break, then 0 ps ... 20 ps.
+  std::vector<std::string> film = {"#0p6ps.DAT"};
+  for (int ps = 0; ps <= 20; ++ps) film.push_back(std::to_string(ps) + "ps.DAT");
+  std::sort(film.begin(), film.end());
+  EXPECT_EQ(Names(walk.Out("film"), ".DAT"), film);
+  walk.Shot("08_film_run");
+
+  // The layered film and its layers table.
+  walk.saveDir = walk.Out("layered");
+  walk.Open("layered-film.toml");
+  w.RunFields().Enter("EndTmLV", "0.05");
+  w.CalculateClick();
+  walk.Shot("09_layered_run");
+  w.LayersClick();
+  CheckFits(*w.Layers(), "walk_10_layers_table");
+  // Both tables show every column without scrolling sideways.
+  EXPECT_EQ(w.Layers()->EosGrid()->horizontalScrollBar()->maximum(), 0);
+  EXPECT_EQ(w.Layers()->LayerGrid()->horizontalScrollBar()->maximum(), 0);
+  w.Layers()->hide();
+  // One more layer by hand: the dialog in add-layer mode, then cancelled.
+  walk.addLayer = true;
+  w.InitShiftClick();
+
+  // Every run wrote its profiles; nothing went wrong on the way.
+  for (const char* run : {"slab", "film", "layered"})
+    EXPECT_FALSE(Names(walk.Out(run), ".DAT").empty()) << run;
+  EXPECT_TRUE(walk.answers.messages.empty()) << ::testing::PrintToString(walk.answers.messages);
+  EXPECT_TRUE(w.StatusNote().isEmpty()) << w.StatusNote().toStdString();
+  // A run file whose run writes files asks for the save directory when it
+  // is opened; the initial-state dialog was opened by hand, twice for the
+  // layer added at the end.
+  EXPECT_EQ(walk.dialogs, (std::vector<std::string>{"save", "init", "save", "save", "eos",
+                                                    "thermal", "init", "save", "init", "init"}));
+  EXPECT_EQ(walk.saved.size(), 2u) << ::testing::PrintToString(walk.saved);
 }
 
 // ---------------------------------------------------------------------------

@@ -537,6 +537,29 @@ TEST(MainWindow, ARealFailureNamesItsStepAndCellInTheStatusBar) {
   EXPECT_NE(note.find("not a finite number in cell"), std::string::npos) << note;
 }
 
+// A run that does not start because of its interval says why in the status
+// bar and leaves the time where it was.
+TEST(MainWindow, RefusedRunSaysWhyInTheStatusBar) {
+  const struct {
+    const char *dt1, *endTime, *status;
+  } cases[] = {
+      {"0", "0.05", "Needs attention: Time step \u2014 must be greater than 0"},
+      {"-0.01", "0.05", "Needs attention: Time step \u2014 must be greater than 0"},
+      {"1e-6", "0.05",
+       "Needs attention: Time step \u2014 too short: more than 10000 profiles up to the end time"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.dt1);
+    Tube t(20);
+    t.Build();
+    t.SetRun(c.dt1, c.endTime);
+    t.w.CalculateClick();
+    EXPECT_EQ(t.w.Session().Ctx.Time, 0);
+    EXPECT_EQ(t.w.Form().Focus(), "dt1");
+    EXPECT_EQ(t.w.statusBar()->currentMessage().toStdString(), c.status);
+  }
+}
+
 TEST(MainWindow, DrawFromAndDrawToRedrawTheGraphs) {
   Tube t(100);
   t.Build();
@@ -1094,7 +1117,9 @@ TEST(MainWindow, RefusedInitialStateNamesWhatNeedsAttention) {
     return int(QDialog::Rejected);
   };
   w.InitShiftClick();
-  EXPECT_EQ(hint, "Needs attention: El. Thermal Parameters");
+  EXPECT_EQ(hint.toStdString(),
+            "Needs attention: El. Thermal Parameters \u2014 no heat conduction model yet: choose "
+            "the electron thermal parameters (NoConduct there runs without conduction)");
   EXPECT_TRUE(focused);
   EXPECT_TRUE(answers.asked.empty());
   EXPECT_TRUE(answers.messages.empty());

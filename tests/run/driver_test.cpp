@@ -184,6 +184,72 @@ TEST_F(Driver, ABreakIsNoFailure) {
   for (const std::string& t : port.Texts()) EXPECT_EQ(t.find("The run stopped"), std::string::npos);
 }
 
+// After a Break inside an interval the next run completes that interval and
+// goes on in intervals of its length again, so that the profiles keep their
+// times (0.01, 0.02, ...); an interval the user enters instead is taken as
+// it is, from the time of the break.
+TEST_F(Driver, ABrokenIntervalIsCompletedThenTheRunGoesOnInWholeIntervals) {
+  for (const Real typed : {Real{0}, 0.02L}) {
+    SCOPED_TRACE(typed == 0 ? "dt1 left alone" : "a new dt1 typed");
+    TSession t(&port);
+    QueueQuietAnswers(port, 2);
+    SetUpSodTube(t, 20);
+    int steps = 0;
+    t.Form.OnProgress = [&](const RunProgress&) {
+      if (++steps == 3) BreakCalc(t.Form);
+    };
+    ApplyTable(t, "run", {{"dt1", 0.01L}, {"EndTime", 0.05L}});
+    const Real broken = t.Ctx.Time;
+    ASSERT_GT(broken, 0);
+    ASSERT_LT(broken, 0.01L);
+    EXPECT_EQ(t.Form.EndTime, -0.05L);
+    EXPECT_NEAR(t.Form.dt1, 0.01L - broken, 1e-18L);  // the rest, as the fields show it
+    EXPECT_EQ(PendingResume(t.Form), 0.01L);
+
+    std::vector<Real> expected;
+    if (typed > 0) {
+      t.Form.At("dt1").Set(typed);
+      EXPECT_EQ(PendingResume(t.Form), 0);
+      for (Real end = broken + typed; end < 0.05L + typed; end += typed) expected.push_back(end);
+    } else {
+      expected = {0.01L, 0.02L, 0.03L, 0.04L, 0.05L};
+    }
+    t.Form.EndTime = 0.05L;
+    EXPECT_EQ(IntervalCount(t.Form), static_cast<Real>(expected.size()));
+    std::vector<Real> ends;
+    t.Form.OnProgress = [&](const RunProgress& p) {
+      if (p.IntervalDone) ends.push_back(p.Time);
+    };
+    ApplyTable(t, "run", {{"EndTime", 0.05L}});
+    ASSERT_EQ(ends.size(), expected.size());
+    for (std::size_t k = 0; k < ends.size(); ++k) EXPECT_NEAR(ends[k], expected[k], 1e-15L) << k;
+    EXPECT_EQ(t.Form.dt1, typed > 0 ? typed : 0.01L);
+    EXPECT_EQ(PendingResume(t.Form), 0);
+  }
+}
+
+// Broken off before its first step: nothing failed, but the message says
+// that nothing was calculated and why.
+TEST(DriverBreak, BeforeTheFirstStepSaysSo) {
+  struct BreakingPort : ScriptedQuestionPort {
+    SimContext* ctx = nullptr;
+    void PumpEvents() override {
+      ScriptedQuestionPort::PumpEvents();
+      if (ctx && ctx->Running) ctx->Running = false;  // Break at the first pass
+    }
+  } port;
+  TSession s(&port);
+  QueueQuietAnswers(port, 2);
+  SetUpSodTube(s, 20);
+  port.records.clear();
+  port.ctx = &s.Ctx;
+  ApplyTable(s, "run", {{"dt1", 0.01L}, {"EndTime", 0.05L}});
+  EXPECT_EQ(s.Ctx.Time, 0);
+  EXPECT_EQ(s.Form.FailureText, "the run was broken off at t = 0, before its first step");
+  ASSERT_FALSE(port.Texts().empty());
+  EXPECT_EQ(port.Texts().back(), "No calculated: " + s.Form.FailureText);
+}
+
 TEST_F(Driver, CloseQuery) {
   s.Ctx.Running = true;
   port.QueueAnswer(Button::Ok);

@@ -241,9 +241,31 @@ TEST_F(Builder, ChecksMoveTheFocusAndChangeNothing) {
     c.spoil(d, cx);
     EXPECT_EQ(d.OkBtnClick(), BuildResult::kFocus);
     EXPECT_EQ(d.Focus(), c.focus);
+    EXPECT_FALSE(d.FocusReason().empty());  // every check says why
     EXPECT_FALSE(cx.State);
     EXPECT_TRUE(p.records.empty()) << p.records.front().text;  // focus moves, no messages
   }
+}
+
+// Conduction without electron parameters but with the EOS dialog's lattice
+// conductivity: the first OK takes that conductivity for the heat and says
+// that the next OK builds; the next does.
+TEST_F(Builder, LatticeConductivityTakenAtTheFirstOkBuildsAtTheNext) {
+  ctx.NoConduct = false;
+  ctx.NoThermo = false;
+  ctx.ElKappaConst = 2e-3L;
+  ctx.IonKappa.Install([](Real, Real) { return 2e-3L; });
+  init.EosKappaTicked = [] { return true; };
+  Type("Pini", 0.1L);
+  Type("xf", 1.0L);
+  EXPECT_EQ(init.OkBtnClick(), BuildResult::kFocus);
+  EXPECT_EQ(init.Focus(), "ThermParam");
+  EXPECT_NE(init.FocusReason().find("press OK again"), std::string::npos) << init.FocusReason();
+  EXPECT_FALSE(ctx.State);
+  ASSERT_FALSE(ctx.ElKappa.Empty());
+  EXPECT_EQ(ctx.ElKappa(300, 300, 1), 2e-3L);
+  EXPECT_EQ(init.OkBtnClick(), BuildResult::kAccepted) << init.Focus();
+  EXPECT_TRUE(ctx.State);
 }
 
 TEST_F(Builder, TwoTemperatureFieldsShareTheProfile) {

@@ -332,17 +332,27 @@ TEST(QextSource, AnAddedLayerIsHeatedAlongItsOwnLength) {
 TEST(QextDialog, OkChecksTauAndDepthAndSetsNothingBeforeThem) {
   struct Case {
     Real tau, d;
+    bool preHeating;
     const char* focus;
+    const char* reason;  // the check says why
   };
-  for (const Case c : {Case{0, 10, "tEdit"}, Case{100, 0, "dEdit"}}) {
+  for (const Case c : {Case{0, 10, false, "tEdit", "cannot be 0: the duration of the pulse"},
+                       Case{100, 0, false, "dEdit",
+                            "cannot be 0: d > 0 heats the end x0 = L, d < 0 the start x = 0"},
+                       Case{100, 0, true, "dEdit",
+                            "cannot be 0: the depth of the pre-heating from the interface"}}) {
+    SCOPED_TRACE(c.focus);
     SimContext ctx;
-    TQextDialog q(ctx);
+    TQextDialog main(ctx);
+    main.At("tEdit").Set(c.tau);
+    TQextDialog& q = c.preHeating ? main.PreHeating() : main;
     q.At("AEdit").Set(kF);
-    q.At("tEdit").Set(c.tau);
     q.At("dEdit").Set(c.d);
     EXPECT_EQ(q.OkBtnClick(), QextDialogResult::kKeepOpen);
     EXPECT_EQ(q.Focus(), c.focus);
+    EXPECT_EQ(q.FocusReason(), c.reason);
     EXPECT_TRUE(ctx.QextSpaceFn.Empty());
+    EXPECT_TRUE(ctx.PreHtSpaceFn.Empty());
     EXPECT_TRUE(ctx.QextTimeFn.Empty());
     EXPECT_EQ(ctx.QextTau, 0);
     EXPECT_FALSE(q.Accepted());
@@ -412,10 +422,12 @@ TEST(QextDialog, EnterMovesOnAndTheDepthRuleOffersThePreHeating) {
   q.At("dEdit").Set(3.0L);
   EXPECT_FALSE(q.At("PreHtBtn").Visible());
   EXPECT_EQ(q.Focus(), "OkBitBtn");
-  // PreHt needs a duration first.
+  // PreHt needs a duration first, and says so.
   q.At("tEdit").Set(0.0L);
   q.At("PreHtBtn").Press();
   EXPECT_EQ(q.Focus(), "tEdit");
+  EXPECT_EQ(q.FocusReason(),
+            "must be greater than 0 before PreHt: the pre-heating follows this pulse");
 }
 
 TEST(QextDialog, PreHeatingDialogNoAndCancel) {

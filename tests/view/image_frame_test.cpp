@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <limits>
@@ -240,6 +241,79 @@ TEST_F(AddPointTest, AFlatHistoryGetsItsScaleFromTheFirstChange) {
   EXPECT_TRUE(flat->ReadOut);
   EXPECT_EQ(flat->Axes[0].Max, 1e-12L);
   EXPECT_EQ(flat->Axes[1].Max, 3.5L);
+}
+
+// Time histories with a fitted ordinate (OrdinateMargin 4, axis 205..5): a
+// constant or nearly constant history is drawn mid-axis, and every point of
+// a growing one stays clear of the axis lines; the range follows only points
+// that come near an end.
+TEST_F(AddPointTest, FittedHistoriesStayClearOfTheAxisLines) {
+  struct Case {
+    const char* what;
+    Real first;                // the value SetupAxes is given
+    std::vector<Real> values;  // one history point per second
+  };
+  const Case cases[] = {
+      {"constant", 300, {300, 300, 300, 300}},
+      {"rounding noise", 300, {300, 300 + 1e-10L, 300 - 2e-10L, 300 + 1e-11L}},
+      {"constant zero", 0, {0, 0, 0}},
+      {"rising from the bottom", 0, {0, 0, 0.1L, 0.5L, 2, 7, 7}},
+      {"falling below zero", 1, {1, 0.5L, -3, -3, -2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto [f, rec] = MakeFrame(350, 250, false);
+    f->OrdinateMargin = 4;
+    f->SetLine(kRed, "", 1, 1, false);
+    f->SetupAxes(50, 5, " y", 5, false, c.first, c.first, 0, " t", 5, false, 0, 1, 0, 5, 250, 205);
+    for (std::size_t k = 0; k < c.values.size(); ++k)
+      f->AddPoint(std::vector<Real>{static_cast<Real>(k), c.values[k]});
+    f->Redraw();
+    const TGraphAxis& y = f->Axes[1];
+    EXPECT_TRUE(f->ReadOut);
+    const Real lo = *std::min_element(c.values.begin(), c.values.end());
+    const Real hi = *std::max_element(c.values.begin(), c.values.end());
+    std::vector<int> rows;
+    for (const Real v : c.values) rows.push_back(f->ValueToPixel(1, v).y);
+    for (const int row : rows) {
+      EXPECT_GE(row, y.End.y + 2) << "on or by the top of the axis";
+      EXPECT_LE(row, y.Start.y - 2) << "on or by the abscissa's line";
+    }
+    if (hi - lo <= 1e-9L * std::max<Real>(std::fabs(hi), 1)) {
+      // One row, in the middle of the axis.
+      EXPECT_EQ(*std::min_element(rows.begin(), rows.end()),
+                *std::max_element(rows.begin(), rows.end()));
+      EXPECT_NEAR(rows.front(), (y.Start.y + y.End.y) / 2, 1);
+    } else {
+      // The data fill the axis but for the margin.
+      EXPECT_LE(f->ValueToPixel(1, lo).y, y.Start.y - 3);
+      EXPECT_GE(f->ValueToPixel(1, hi).y, y.End.y + 3);
+      EXPECT_GE(f->ValueToPixel(1, lo).y - f->ValueToPixel(1, hi).y, 180);
+    }
+    // What is drawn is the curve at those rows.
+    for (const auto& l : rec->Lines)
+      if (l.Color == kRed) {
+        EXPECT_GT(l.From.y, y.End.y);
+        EXPECT_LT(l.From.y, y.Start.y);
+      }
+  }
+}
+
+TEST_F(AddPointTest, FittedOrdinateRedrawsOnlyForPointsNearAnEnd) {
+  frame->OrdinateMargin = 4;
+  frame->SetupAxes(50, 5, " y", 5, false, 1, 0, 0, " t", 5, false, 0, 10, 0, 5, 250, 205);
+  canvas->Forget();
+  EXPECT_FALSE(frame->AddPoint(std::vector<Real>{1, 0.5L}));
+  EXPECT_FALSE(frame->AddPoint(std::vector<Real>{2, 0}));  // the extreme given: 4 px inside
+  EXPECT_EQ(canvas->Clears, 0);
+  const Real max = frame->Axes[1].Max;
+  EXPECT_FALSE(frame->AddPoint(std::vector<Real>{3, (1 + max) / 2}));  // within the margin...
+  EXPECT_EQ(frame->Axes[1].Max, max);                       // ...but 2 px clear: drawn where it is
+  EXPECT_TRUE(frame->AddPoint(std::vector<Real>{4, max}));  // on the end: refitted
+  EXPECT_EQ(canvas->Clears, 1);
+  EXPECT_GT(frame->Axes[1].Max, max);
+  EXPECT_GE(frame->ValueToPixel(1, max).y, frame->Axes[1].End.y + 3);
+  EXPECT_FALSE(frame->AddPoint(std::vector<Real>{5, std::numeric_limits<Real>::quiet_NaN()}));
 }
 
 TEST_F(AddPointTest, MissingValuesBreakTheCurve) {

@@ -19,6 +19,9 @@ namespace {
 
 constexpr int kNat = 0, kRho = 1, kMatNo = 2;
 
+// The reason a page choice or its OK is refused (the message names the page).
+constexpr const char* kPageNotAvailable = "this electron model is not available yet";
+
 // Items of "Metalls" that other pages handle, and the page each one shows.
 int MetallsPage(int item) {
   switch (item) {
@@ -59,29 +62,33 @@ std::string ElPageNotAvailableText(int page) {
 TThermParamDialog::TThermParamDialog(SimContext& ctx)
     : DialogModel("thermal", "ThermParamDialog"), ctx_(ctx) {
   std::vector<std::string> pages(kElPageCaptions.begin(), kElPageCaptions.end());
-  AddChoice("Page", "Page", Page, std::move(pages), el_page::kConstant).OnExit([this] {
-    PageChange();
-  });
+  AddChoice("Page", "Page", Page, std::move(pages), el_page::kConstant)
+      .Help("the electron model; each page holds its parameters")
+      .OnExit([this] { PageChange(); });
 
   // "Con&stant"
-  AddReal("rho0Edit", "&rho_0 =", rho0Edit, 0).Help("g/cm3");
-  AddReal("ceEdit", "&c_e =", ceEdit, 0).Help("kJ/g/K");
-  AddReal("Gr1Edit", "&P_e = ", Gr1Edit, 2).Help("Pe = (Gr1/Gr2) * Ee * rho").OnExit([this] {
-    UpdateControls();
-  });
-  AddReal("Gr2Edit", "/", Gr2Edit, 3);
-  AddReal("kEdit", "&kappa =", kEdit, 0).Help("kW/K/cm");
-  AddReal("aEdit", "&alpha =", aEdit, 0).Help("kJ/K/cm3");
-  AddButton("OkBitBtn2", "&OK", [this] { LastResult = OkBtnClick(); });
+  AddReal("rho0Edit", "&rho_0 =", rho0Edit, 0)
+      .Help("reference density, g/cm3: the coupling is alpha*rho/rho_0");
+  AddReal("ceEdit", "&c_e =", ceEdit, 0).Help("electron heat capacity: Ee = c_e*Te, kJ/g/K");
+  AddReal("Gr1Edit", "&P_e = ", Gr1Edit, 2)
+      .Help("electron pressure Pe = (Gr1/Gr2) * Ee * rho (2/3 for free electrons)")
+      .OnExit([this] { UpdateControls(); });
+  AddReal("Gr2Edit", "/", Gr2Edit, 3)
+      .Help("Gr2 of the electron pressure Pe = (Gr1/Gr2) * Ee * rho");
+  AddReal("kEdit", "&kappa =", kEdit, 0).Help("electron heat conductivity, kW/K/cm");
+  AddReal("aEdit", "&alpha =", aEdit, 0).Help("electron-ion coupling at rho_0, kW/K/cm3");
+  AddButton("OkBitBtn2", "&OK", [this] {
+    LastResult = OkBtnClick();
+  }).Help("install the constant electron model of this page");
 
   // The material frame
-  AddReal("NatEdit", "&n_at =", NatEdit, 6e22L).Help("atoms per cm3").OnExit([this] {
-    DensityRelations(DensityField::kNat);
-  });
-  AddReal("rhoEdit", "&rho0", rhoEdit, 0).Help("g/cm3").OnExit([this] {
+  AddReal("NatEdit", "&n_at =", NatEdit, 6e22L)
+      .Help("atoms per cm3: n_at = rho0*NAv/MatNo")
+      .OnExit([this] { DensityRelations(DensityField::kNat); });
+  AddReal("rhoEdit", "&rho0", rhoEdit, 0).Help("density of the metal, g/cm3").OnExit([this] {
     DensityRelations(DensityField::kRho);
   });
-  AddReal("mEdit", "MatN&o", mEdit, 0).Help("g/mol").OnExit([this] {
+  AddReal("mEdit", "MatN&o", mEdit, 0).Help("atomic mass (molar mass), g/mol").OnExit([this] {
     DensityRelations(DensityField::kMatNo);
   });
   AddReal("ZEdit", "&Z=", ZEdit, 0).Help("free electrons per atom").OnExit([this] {
@@ -95,38 +102,64 @@ TThermParamDialog::TThermParamDialog(SimContext& ctx)
       .OnExit([this] { UpdateDerived(); });
   AddReal("alEdit", "a&lpha = ", alEdit, 0).Help("electron-ion coupling, kW/K/cm3");
   AddReal("k_iEdit", "ki", k_iEdit, 0)
-      .Help("kappa_i = ki/Ti * (b_r*(rho/rho0)^(2/3) + Ti/Tat)^(7/2), kW/K/cm");
-  AddReal("kirEdit", "b_r", kirEdit, 0);
+      .Help(
+          "lattice heat conductivity kappa_i = ki/Ti * (b_r*(rho/rho0)^(2/3) + Ti/Tat)^(7/2), "
+          "kW/K/cm");
+  AddReal("kirEdit", "b_r", kirEdit, 0)
+      .Help("density factor b_r of the lattice conductivity (see ki)");
   std::vector<std::string> materials(kElMaterialCaptions.begin(), kElMaterialCaptions.end());
-  AddChoice("Materials", "Materials", Materials, std::move(materials), -1).OnExit([this] {
-    ChooseMaterial(Materials);
-  });
-  AddCheck("CalcRefrCheck", "CalcRefr", CalcRefrCheck, false).OnExit([this] {
-    if (CalcRefrCheck && OpenReflectanceDialog) OpenReflectanceDialog(CalcRefrCheck);
-  });
+  AddChoice("Materials", "Materials", Materials, std::move(materials), -1)
+      .Help("a material: shows the page that handles it, with its preset")
+      .OnExit([this] { ChooseMaterial(Materials); });
+  AddCheck("CalcRefrCheck", "CalcRefr", CalcRefrCheck, false)
+      .Help("reflectance of the surface from this electron model (the reflectance dialog)")
+      .OnExit([this] {
+        if (CalcRefrCheck && OpenReflectanceDialog) OpenReflectanceDialog(CalcRefrCheck);
+      });
 
   // "Simple metall"
-  AddReal("Rho_mdEdit", "rho - rho_md = ", Rho_mdEdit, 0).Help("g/cm3");
-  AddReal("nu0Edit", "nu0", nu0Edit, 4.2e14L).Help("solid: nu = nu0 * Ti/933, 1/s");
+  AddReal("Rho_mdEdit", "rho - rho_md = ", Rho_mdEdit, 0)
+      .Help("rho_md: density below which the metal has no free electrons, g/cm3");
+  AddReal("nu0Edit", "nu0", nu0Edit, 4.2e14L)
+      .Help("collisions of electrons with the solid lattice: nu = nu0 * Ti/933, 1/s");
   AddReal("nuTEdit", "nuT", nuTEdit, 1.1e14L)
-      .Help("liquid: nu = nuT*T'/(T'*B + A + C/T'), T' = max(Ti, -2C/A)");
-  AddReal("nuAEdit", "A", nuAEdit, 130);
-  AddReal("nuBEdit", "B", nuBEdit, 0.0367L);
-  AddReal("nuCEdit", "C", nuCEdit, -6.67e4L);
-  AddReal("nusEdit", "nus", nusEdit, 2.47e14L).Help("electron-electron: nus * TeV^2 / r^(2/3)");
-  AddReal("nuiEdit", "nui", nuiEdit, 1.15e15L).Help("electron-electron: nui * TeV^0.28 * r^0.48");
-  AddReal("kzEdit", "kz", kzEdit, 0.7L).Help("weight kz/(1-kz) of the plasma limit, 0 <= kz < 1");
+      .Help(
+          "collisions of electrons with the liquid: nu = nuT*T'/(T'*B + A + C/T'), "
+          "T' = max(Ti, -2C/A), 1/s");
+  AddReal("nuAEdit", "A", nuAEdit, 130).Help("A of the liquid's nu = nuT*T'/(T'*B + A + C/T'), K");
+  AddReal("nuBEdit", "B", nuBEdit, 0.0367L).Help("B of the liquid's nu = nuT*T'/(T'*B + A + C/T')");
+  AddReal("nuCEdit", "C", nuCEdit, -6.67e4L)
+      .Help("C of the liquid's nu = nuT*T'/(T'*B + A + C/T'), K^2");
+  AddReal("nusEdit", "nus", nusEdit, 2.47e14L)
+      .Help(
+          "electron-electron collisions of cold electrons: nus * TeV^2 / r^(2/3), 1/s "
+          "(TeV: Te in eV, r = rho/rho0)");
+  AddReal("nuiEdit", "nui", nuiEdit, 1.15e15L)
+      .Help(
+          "electron-electron collisions of hot electrons: nui * TeV^0.28 * r^0.48, 1/s "
+          "(TeV: Te in eV, r = rho/rho0)");
+  AddReal("kzEdit", "kz", kzEdit, 0.7L)
+      .Help(
+          "share of the plasma limit in the electron collisions: weight kz/(1-kz), "
+          "0 <= kz < 1");
   std::vector<std::string> metalls(kMetallsCaptions.begin(), kMetallsCaptions.end());
-  AddChoice("Metalls", "Metalls", Metalls, std::move(metalls), 0).OnExit([this] {
-    MetallsClick();
-  });
+  AddChoice("Metalls", "Metalls", Metalls, std::move(metalls), 0)
+      .Help("the metal: Al and Ag fill this page, the others show their own page")
+      .OnExit([this] { MetallsClick(); });
   AddReal("gEdit", "gamma", gEdit, 0)
-      .Help("Sommerfeld coefficient at rho0, kJ/g/K^2 (shown)")
+      .Help("Sommerfeld coefficient at rho0: Ce = gamma*Te for cold electrons, kJ/g/K^2 (shown)")
       .OnExit([this] { UpdateDerived(); });
 
-  AddButton("OkBtn", "&OK", [this] { LastResult = OkBtnClick(); });
-  AddButton("NoCondBtn", "NoConduct", [this] { LastResult = NoConductAction(); });
-  AddButton("NoBtn", "No", [this] { LastResult = NoAction(); });
+  AddButton("OkBtn", "&OK", [this] {
+    LastResult = OkBtnClick();
+  }).Help("install the electron model of this page");
+  AddButton("NoCondBtn", "NoConduct", [this] { LastResult = NoConductAction(); })
+      .Help(
+          "install the electron model without electron heat conduction (asks whether all "
+          "thermal physics is left out)");
+  AddButton("NoBtn", "No", [this] {
+    LastResult = NoAction();
+  }).Help("close without an electron heat conductivity");
   AddChoice("CloseBy", "Close by", CloseBy, {"&OK", "NoConduct", "No"}, 0)
       .Help("the button that ends the dialog when a run file fills it");
 
@@ -158,7 +191,7 @@ void TThermParamDialog::UpdateControls() {
 void TThermParamDialog::RefusePage(int page, const char* field, int& value, int previous) {
   ctx_.Port().Inform(ElPageNotAvailableText(page), MessageKind::Warning);
   value = previous;
-  SetFocus(field);
+  SetFocus(field, kPageNotAvailable);
 }
 
 void TThermParamDialog::PageChange() {
@@ -292,7 +325,7 @@ void TThermParamDialog::FormShow() {
 // --- OK actions ---
 
 ThermDialogResult TThermParamDialog::Refuse(const char* field) {
-  SetFocus(field);
+  SetFocus(field, kPageNotAvailable);
   return ThermDialogResult::kKeepOpen;
 }
 

@@ -37,32 +37,61 @@ constexpr const char* kIdealGasOfMetalText[3] = {"Ideal gas of Al", "Ideal gas o
 
 TEosDialog::TEosDialog(SimContext& ctx) : DialogModel("eos", "Equation of state"), ctx_(ctx) {
   std::vector<std::string> types(kEqTypeCaptions.begin(), kEqTypeCaptions.end());
-  AddChoice("EqType", "EqType", EqType, std::move(types), -1).OnExit([this] { EqTypeClick(); });
-  AddReal("gamma", "&gamma", gamma, 0);
-  AddReal("AtomMass", "&M atom", AtomMass, 0);
-  AddReal("T_0", "Tsl =", T_0, -4.87773L);
-  AddReal("T_rho", "+", T_rho, 6.09091L);
-  AddReal("DisT", "* n, DT =", DisT, 0.5L);
-  AddChoice("Metal", "Metal:", Metal, {"&Al", "&Cu", "A&u"}, -1).OnExit([this] { MetalClick(); });
+  AddChoice("EqType", "EqType", EqType, std::move(types), -1)
+      .Help(
+          "the model of the equation of state, its parameters below it; the dialog opens with "
+          "none chosen, the main window names the model installed (EOS: ...)")
+      .OnExit([this] { EqTypeClick(); });
+  AddReal("gamma", "&gamma", gamma, 0)
+      .Help(
+          "adiabatic exponent cp/cv (5/3 for a monatomic gas): the heat capacity is "
+          "R/((gamma - 1)*M), R = 1 in reduced units");
+  AddReal("AtomMass", "&M atom", AtomMass, 0)
+      .Help("mass of an atom: the molar mass in g/mol, in reduced units for the reduced models");
+  AddReal("T_0", "Tsl =", T_0, -4.87773L)
+      .Help(
+          "melting temperature Tsl = T_0 + T_rho*n: its value T_0 at density 0 (reduced units, "
+          "n = rho/M)");
+  AddReal("T_rho", "+", T_rho, 6.09091L)
+      .Help("rise of the melting temperature with the density: Tsl = T_0 + T_rho*n, n = rho/M");
+  AddReal("DisT", "* n, DT =", DisT, 0.5L)
+      .Help("width DT of the melting: solid and liquid mix smoothly within about DT of Tsl");
+  AddChoice("Metal", "Metal:", Metal, {"&Al", "&Cu", "A&u"}, -1)
+      .Help("a metal as the gas: sets M atom to its molar mass")
+      .OnExit([this] { MetalClick(); });
   AddButton("MetalParam", "Metal parameters", [this] {
     if (OpenMetalParamDialog) OpenMetalParamDialog();
-  });
+  }).Help("the parameters of the metal, in a dialog of their own");
   AddButton("TabFiles", "TabFiles", [this] {
     if (OpenTableDialog) OpenTableDialog(left_);
-  });
-  AddReal("TScall", "TabEOS(rho, T*", TScall, 2);
-  AddReal("TSchift", "+", TSchift, -291.8305827L).Help("[K] )");
-  AddReal("C2Edit", "C2", C2Edit, 0).Help("P = C2*(rho - rho0) + G*(E - E0)*rho");
-  AddReal("rho0Edit", "rho0", rho0Edit, 0);
-  AddReal("GEdit", "G", GEdit, 0);
-  AddReal("CEdit", "C", CEdit, 0).Help("E = C*T");
-  AddReal("TrEdit", "Tr", TrEdit, 293).Help("E0 = C*Tr");
+  }).Help("choose the files of the EOS table");
+  AddReal("TScall", "TabEOS(rho, T*", TScall, 2)
+      .Help("temperature scale: the table is read at the temperature T*TScall + TSchift");
+  AddReal("TSchift", "+", TSchift, -291.8305827L)
+      .Help("temperature shift, K: the table is read at the temperature T*TScall + TSchift");
+  AddReal("C2Edit", "C2", C2Edit, 0)
+      .Help("square of the sound speed, (km/s)^2: P = C2*(rho - rho0) + G*(E - E0)*rho");
+  AddReal("rho0Edit", "rho0", rho0Edit, 0)
+      .Help("density at which the cold pressure C2*(rho - rho0) is 0, g/cm3");
+  AddReal("GEdit", "G", GEdit, 0).Help("Grueneisen factor: the thermal pressure is G*(E - E0)*rho");
+  AddReal("CEdit", "C", CEdit, 0).Help("heat capacity, kJ/g/K: E = C*T");
+  AddReal("TrEdit", "Tr", TrEdit, 293).Help("reference temperature, K: E0 = C*Tr");
   AddModelFrames();
-  AddCheck("NoElEOS", "&NoElEOS", NoElEOS, false).OnExit([this] { NoElEOSClick(); });
-  AddCheck("CheckKappa", "&kappa", CheckKappa, false).OnExit([this] { UpdateControls(); });
+  AddCheck("NoElEOS", "&NoElEOS", NoElEOS, false)
+      .Help(
+          "the model describes the lattice alone; the electrons' energy and pressure are added "
+          "from the electron thermal parameters")
+      .OnExit([this] { NoElEOSClick(); });
+  AddCheck("CheckKappa", "&kappa", CheckKappa, false)
+      .Help("heat conduction of the lattice (ions) of this material")
+      .OnExit([this] { UpdateControls(); });
   AddReal("kappaEdit", "kappa", kappaEdit, 1.5e-5L).Help("lattice conductivity, kW/K/cm");
-  AddCheck("kappaMultChec", "*", kappaMultChec, false).OnExit([this] { UpdateControls(); });
-  AddCheck("kappaFnTCheck", "FnT", kappaFnTCheck, false).OnExit([this] { UpdateControls(); });
+  AddCheck("kappaMultChec", "*", kappaMultChec, false)
+      .Help("kappa times T0/T: a lattice conductivity falling as 1/T")
+      .OnExit([this] { UpdateControls(); });
+  AddCheck("kappaFnTCheck", "FnT", kappaFnTCheck, false)
+      .Help("lattice conductivity as a function of T, solid below Tm and liquid above")
+      .OnExit([this] { UpdateControls(); });
   AddReal("kMultT0Edit", "T0", kMultT0Edit, 300).Help("T0 of the factor T0/T, K");
   AddKappaFrame();
   AddCheck("SpallBtn", "Sp&all", SpallBtn, false)

@@ -64,65 +64,96 @@ std::string Trim(const std::string& s) {
 void TEosDialog::AddModelFrames() {
   // --- MieGrun (9) ---
   MieGrunFrame& g = MieGrun;
-  AddChoice("Metall", "Metall", g.Metall, PresetNames(), -1).OnExit([this] { MetallClick(); });
+  AddChoice("Metall", "Metall", g.Metall, PresetNames(), -1)
+      .Help("the metal: its preset fills the fields")
+      .OnExit([this] { MetallClick(); });
   AddReal("MatEdit", "Mat", g.MatEdit, 95.96L).Help("molar mass, g/mol");
-  AddReal("Rho0Edit", "rho0", g.Rho0Edit, 10.3000142895547L).Help("g/cm3");
+  AddReal("Rho0Edit", "rho0", g.Rho0Edit, 10.3000142895547L)
+      .Help("density at the minimum of the cold energy (no cold pressure), g/cm3");
   AddReal("A0Edit", "A0", g.A0Edit, 0.7858406145856518L)
       .Help("cold energy ec(x) = A0*(x^a/a - x^b/b), x = rho/rho0, in units of 2625.63/Mat kJ/g");
-  AddReal("aEdit", "a", g.aEdit, 1.9866099L);
-  AddReal("bEdit", "b", g.bEdit, 0.9243577L);
-  AddReal("V01Edit", "V01", g.V01Edit, 15.61L);
-  AddReal("V02Edit", "V02", g.V02Edit, 0.148L);
+  AddReal("aEdit", "a", g.aEdit, 1.9866099L)
+      .Help("exponent a of the cold energy ec(x) = A0*(x^a/a - x^b/b), x = rho/rho0");
+  AddReal("bEdit", "b", g.bEdit, 0.9243577L)
+      .Help("exponent b of the cold energy ec(x) = A0*(x^a/a - x^b/b), x = rho/rho0");
+  AddReal("V01Edit", "V01", g.V01Edit, 15.61L).Help("kept with the presets; no effect on E and P");
+  AddReal("V02Edit", "V02", g.V02Edit, 0.148L).Help("kept with the presets; no effect on E and P");
   AddReal("Gr1Edit", "Gr1", g.Gr1Edit, 0)
       .Help("Gr0 = Gr1/Gr2 of Gr(x) = Gr0 + (al1 + al2c1*x^(a+1))/(2*(1 + c1*x^(a+1)))")
       .OnExit([this] { UpdateControls(); });
-  AddReal("Gr2Edit", "/ Gr2", g.Gr2Edit, 1);
+  AddReal("Gr2Edit", "/ Gr2", g.Gr2Edit, 1)
+      .Help("Gr0 = Gr1/Gr2: the constant part of the Grueneisen function");
   AddReal("al11Edit", "al11", g.al11Edit, 1).Help("al1 = 2a + al11");
   AddReal("al21Edit", "al21", g.al21Edit, 0).Help("al2c1 = (a - al21)*(a - b)/(b + 1)");
   AddReal("a0tEdit", "a0t", g.a0tEdit, 3)
       .Help("et = a0t*t*(1 + a1t*t)/(1 + a2t*t), t = T/(Tat*(ec(x) + en))");
-  AddReal("a1tEdit", "a1t", g.a1tEdit, 0);
-  AddReal("a2tEdit", "a2t", g.a2tEdit, 0);
-  AddReal("enEdit", "en", g.enEdit, 0);
+  AddReal("a1tEdit", "a1t", g.a1tEdit, 0)
+      .Help("a1t of the thermal energy et = a0t*t*(1 + a1t*t)/(1 + a2t*t)");
+  AddReal("a2tEdit", "a2t", g.a2tEdit, 0)
+      .Help("a2t of the thermal energy et = a0t*t*(1 + a1t*t)/(1 + a2t*t)");
+  AddReal("enEdit", "en", g.enEdit, 0)
+      .Help("energy added to the cold energy in the temperature scale t = T/(Tat*(ec(x) + en))");
   AddReal("GrEdit", "Gr", g.GrEdit, 0).Help("constant Grueneisen factor");
 
   // --- Rose (10) ---
   RoseFrame& r = Rose;
-  AddChoice("Metalls", "Metalls", r.Metalls, {"A&l", "A&u"}, -1).OnExit([this] { MetallsClick(); });
-  AddReal("CvEdit", "Cv", r.CvEdit, 0).Help("kJ/g/K");
-  AddReal("Rose_Rho0Edit", "rho0", r.Rho0Edit, 0).Help("g/cm3");
+  AddChoice("Metalls", "Metalls", r.Metalls, {"A&l", "A&u"}, -1)
+      .Help("the metal: its preset fills the fields")
+      .OnExit([this] { MetallsClick(); });
+  AddReal("CvEdit", "Cv", r.CvEdit, 0).Help("heat capacity of the lattice, kJ/g/K");
+  AddReal("Rose_Rho0Edit", "rho0", r.Rho0Edit, 0)
+      .Help("density at which the cold pressure is 0, g/cm3");
   AddReal("BEdit", "B", r.BEdit, 0).Help("bulk modulus, GPa");
-  AddReal("etaEdit", "eta", r.etaEdit, 0);
-  AddReal("betaEdit", "beta", r.betaEdit, 0);
+  AddReal("etaEdit", "eta", r.etaEdit, 0)
+      .Help("steepness of the binding curve: y = eta*((rho0/rho)^(1/3) - 1)");
+  AddReal("betaEdit", "beta", r.betaEdit, 0)
+      .Help("beta of the cold energy E0c*(1 + y + beta*y^3)*exp(-y)");
   AddReal("Rose_GrEdit", "Gr", r.GrEdit, 0).Help("Grueneisen factor");
 
   // --- SilGlass (11) ---
   SilGlassFrame& sg = SilGlass;
-  AddChoice("Materials", "Materials", sg.Materials, {"Si", "Glass"}, 1).OnExit([this] {
-    MaterialsClick();
-  });
-  AddReal("EsubEdit", "Esub", sg.EsubEdit, 729.858470656635L).Help("kJ/g");
-  AddReal("B0cEdit", "B0c", sg.B0cEdit, 39.506972675108L).Help("GPa");
-  AddReal("V0Edit", "V0", sg.V0Edit, 0.455097655458377L).Help("cm3/g");
-  AddReal("V0cEdit", "V0c", sg.V0cEdit, 0.444893619338715L).Help("cm3/g");
-  AddReal("mEdit", "m", sg.mEdit, 0.23592586L);
-  AddReal("nEdit", "n", sg.nEdit, 0.10207414L);
-  AddReal("RaEdit", "Ra", sg.RaEdit, 0.000415417258751L).Help("kJ/g/K");
-  AddReal("TaEdit", "Ta", sg.TaEdit, 100);
-  AddReal("Teta0aEdit", "Teta0a", sg.Teta0aEdit, 1000).Help("K");
-  AddReal("yiaEdit", "yia", sg.yiaEdit, 0.5L);
-  AddReal("y0aEdit", "y0a", sg.y0aEdit, 1.05L);
-  AddReal("BsaEdit", "Bsa", sg.BsaEdit, 1);
-  AddReal("DsaEdit", "Dsa", sg.DsaEdit, 0.223143551314L);
+  AddChoice("Materials", "Materials", sg.Materials, {"Si", "Glass"}, 1)
+      .Help("silicon or glass: sets V0, V0c and Esub")
+      .OnExit([this] { MaterialsClick(); });
+  AddReal("EsubEdit", "Esub", sg.EsubEdit, 729.858470656635L)
+      .Help("sublimation energy: the cold energy at density 0, kJ/g");
+  AddReal("B0cEdit", "B0c", sg.B0cEdit, 39.506972675108L)
+      .Help("bulk modulus of the cold curve, GPa");
+  AddReal("V0Edit", "V0", sg.V0Edit, 0.455097655458377L)
+      .Help("specific volume of the thermal part, cm3/g (sigma = V0*rho)");
+  AddReal("V0cEdit", "V0c", sg.V0cEdit, 0.444893619338715L)
+      .Help("specific volume at zero cold pressure, cm3/g (sigma_c = V0c*rho)");
+  AddReal("mEdit", "m", sg.mEdit, 0.23592586L)
+      .Help("exponent m of the cold energy B0c*V0c*(sigma_c^m/m - sigma_c^n/n)/(m - n)");
+  AddReal("nEdit", "n", sg.nEdit, 0.10207414L)
+      .Help("exponent n of the cold energy B0c*V0c*(sigma_c^m/m - sigma_c^n/n)/(m - n)");
+  AddReal("RaEdit", "Ra", sg.RaEdit, 0.000415417258751L)
+      .Help("gas constant per gram, kJ/g/K: the heat capacity lies between 1.5*Ra and 3*Ra");
+  AddReal("TaEdit", "Ta", sg.TaEdit, 100)
+      .Help("temperature scale of the anharmonic term u = Ta*sigma^(2/3), K");
+  AddReal("Teta0aEdit", "Teta0a", sg.Teta0aEdit, 1000)
+      .Help("characteristic temperature at sigma = 1, K");
+  AddReal("yiaEdit", "yia", sg.yiaEdit, 0.5L)
+      .Help(
+          "Grueneisen-like ya(s) = yia + K/((s + Dsa)^2 + Bsa^2), s = ln(V0*rho): its limit far "
+          "from s = -Dsa");
+  AddReal("y0aEdit", "y0a", sg.y0aEdit, 1.05L).Help("ya(s) at s = 0, that is at rho = 1/V0");
+  AddReal("BsaEdit", "Bsa", sg.BsaEdit, 1).Help("width of the bump of ya(s) in s = ln(V0*rho)");
+  AddReal("DsaEdit", "Dsa", sg.DsaEdit, 0.223143551314L)
+      .Help("place of the bump of ya(s): s = -Dsa");
 
   // --- PGlass (12) ---
   PGlassFrame& pg = PGlass;
   AddReal("PGlass_Rho0Edit", "rho0", pg.Rho0Edit, 2.23L)
       .Help("P = (rho - rho0)*(A + B*(rho - rhoM)^2)*exp(E*rho), GPa");
-  AddReal("AEdit", "A", pg.AEdit, 10.3L);
-  AddReal("PGlass_BEdit", "B", pg.BEdit, 5.047L);
-  AddReal("RhoMEdit", "rhoM", pg.RhoMEdit, 3.52L);
-  AddReal("EEdit", "E", pg.EEdit, 0.13L);
+  AddReal("AEdit", "A", pg.AEdit, 10.3L)
+      .Help("A of P = (rho - rho0)*(A + B*(rho - rhoM)^2)*exp(E*rho), GPa");
+  AddReal("PGlass_BEdit", "B", pg.BEdit, 5.047L)
+      .Help("B of P = (rho - rho0)*(A + B*(rho - rhoM)^2)*exp(E*rho), GPa");
+  AddReal("RhoMEdit", "rhoM", pg.RhoMEdit, 3.52L)
+      .Help("rhoM of P = (rho - rho0)*(A + B*(rho - rhoM)^2)*exp(E*rho), g/cm3");
+  AddReal("EEdit", "E", pg.EEdit, 0.13L)
+      .Help("E of P = (rho - rho0)*(A + B*(rho - rhoM)^2)*exp(E*rho), cm3/g");
   AddReal("PGlass_CEdit", "C", pg.CEdit, 0.83L).Help("heat capacity, J/K/g");
 
   // --- Water-a (13) ---
@@ -135,20 +166,30 @@ void TEosDialog::AddModelFrames() {
     Field& f = AddReal(kWaterFields[static_cast<std::size_t>(i)], waterCaptions[i], *waterFields[i],
                        kWaterShown[static_cast<std::size_t>(i)]);
     f.OnExit([this, i] { WaterFieldExit(i); });
-    if (i == 0) f.Help("P = x*(A + B x + C x^2 + D x^3), x = rho - rho0, GPa");
+    if (i == 0)
+      f.Help("density at P = 0: P = x*(A + B x + C x^2 + D x^3), x = rho - rho0, GPa");
+    else
+      f.Help(std::string(waterCaptions[i]) +
+             " of P = x*(A + B x + C x^2 + D x^3), x = rho - rho0, GPa");
   }
   AddReal("Water-a_CvEdit", "Cv", w.CvEdit, 4.2L).Help("heat capacity, J/K/g");
 
   // --- Ti (16) ---
   TiFrame& t = Ti;
-  AddReal("Ti_Rho0Edit", "rho0", t.Rho0Edit, 4.55709636L).Help("g/cm3");
-  AddReal("E0Edit", "E0", t.E0Edit, 102.871L).Help("kJ/g");
-  AddReal("Ti_aEdit", "a", t.aEdit, 0.767317L);
-  AddReal("Ti_bEdit", "b", t.bEdit, 0.529457L);
-  AddReal("cvEdit", "cv", t.cvEdit, 0.000524L).Help("kJ/(g K)");
-  AddReal("p0Edit", "p0", t.p0Edit, 467.086L).Help("GPa");
-  AddReal("G0Edit", "G0", t.G0Edit, 0.6L);
-  AddReal("p1Edit", "p1", t.p1Edit, 0.00236451L).Help("GPa/K");
+  AddReal("Ti_Rho0Edit", "rho0", t.Rho0Edit, 4.55709636L)
+      .Help("density at which the cold pressure is 0, g/cm3");
+  AddReal("E0Edit", "E0", t.E0Edit, 102.871L)
+      .Help("scale of the cold energy Es = E0*(x^a/a - x^b/b), x = rho/rho0, kJ/g");
+  AddReal("Ti_aEdit", "a", t.aEdit, 0.767317L)
+      .Help("exponent a of the cold energy Es = E0*(x^a/a - x^b/b)");
+  AddReal("Ti_bEdit", "b", t.bEdit, 0.529457L)
+      .Help("exponent b of the cold energy Es = E0*(x^a/a - x^b/b)");
+  AddReal("cvEdit", "cv", t.cvEdit, 0.000524L).Help("heat capacity, kJ/(g K)");
+  AddReal("p0Edit", "p0", t.p0Edit, 467.086L)
+      .Help("scale of the cold pressure ps = p0*x*(x^a - x^b), GPa");
+  AddReal("G0Edit", "G0", t.G0Edit, 0.6L).Help("Grueneisen factor: P = ps + p1*G0*x*T");
+  AddReal("p1Edit", "p1", t.p1Edit, 0.00236451L)
+      .Help("thermal pressure per kelvin: P = ps + p1*G0*x*T, GPa/K");
 
   AddTwoPhaseFrames();
 }
@@ -157,14 +198,17 @@ void TEosDialog::AddKappaFrame() {
   KappaFnTFrame& k = FnT;
   AddReal("k0Edit", "k0", k.k0Edit, 402.4L)
       .Help(
-          "kappa = (k0 - kT*(T - Tr))/(1 + exp((T - Tm)/Td)) + "
+          "conductivity of the solid at Tr: kappa = (k0 - kT*(T - Tr))/(1 + exp((T - Tm)/Td)) + "
           "(k1 + k2*(T - Tm))/(1 + exp(-(T - Tm)/Td)), W/m/K");
-  AddReal("kTEdit", "kT", k.kTEdit, 0.07L);
-  AddReal("FnT_TrEdit", "Tr", k.TrEdit, 273).Help("K");
-  AddReal("TmEdit", "Tm", k.TmEdit, 1357.77L).Help("K");
-  AddReal("TdEdit", "Td", k.TdEdit, 50).Help("K");
-  AddReal("k1Edit", "k1", k.k1Edit, 150.49L);
-  AddReal("k2Edit", "k2", k.k2Edit, 0.07041L);
+  AddReal("kTEdit", "kT", k.kTEdit, 0.07L)
+      .Help("fall of the solid's conductivity per kelvin above Tr, W/m/K^2");
+  AddReal("FnT_TrEdit", "Tr", k.TrEdit, 273).Help("temperature at which the solid has k0, K");
+  AddReal("TmEdit", "Tm", k.TmEdit, 1357.77L)
+      .Help("melting temperature: the conductivity turns from the solid's to the liquid's, K");
+  AddReal("TdEdit", "Td", k.TdEdit, 50).Help("width of that turn around Tm, K");
+  AddReal("k1Edit", "k1", k.k1Edit, 150.49L).Help("conductivity of the liquid at Tm, W/m/K");
+  AddReal("k2Edit", "k2", k.k2Edit, 0.07041L)
+      .Help("rise of the liquid's conductivity per kelvin above Tm, W/m/K^2");
 }
 
 void TEosDialog::UpdateFrames() {

@@ -166,13 +166,30 @@ const Check kLiFChecks[] = {
     {"T0sEdit", Rule::kNonZero},       {"T0lEdit", Rule::kNonZero},
 };
 
+// The help text of a frame field. A tie's text that holds a formula names
+// the group that follows it; a field without text of its own, or with only a
+// unit, is a coefficient of the last formula named; any other text stands.
+std::string PlainHelp(const char* caption, const std::string& own, std::string& formula) {
+  if (own.find('=') != std::string::npos) {
+    const std::size_t semi = own.find("; ");
+    formula = semi == std::string::npos ? own : own.substr(semi + 2);
+    return own;
+  }
+  const bool unitOnly = own.find(' ') == std::string::npos || own == "kJ/(g K)";
+  if (formula.empty() || !unitOnly) return own;
+  std::string text = std::string(caption) + " of " + formula;
+  if (!own.empty()) text += ", " + own;
+  return text;
+}
+
 }  // namespace
 
 void TEosDialog::AddTwoPhaseFrames() {
   const Water2MGParams water;
+  std::string formula;
   for (const WaterTie& t : WaterTies()) {
     Field& f = AddReal(t.name, t.caption, Water2MG.*t.field, water.*t.param);
-    if (*t.help) f.Help(t.help);
+    f.Help(PlainHelp(t.caption, t.help, formula));
     if (t.field == &Water2MGFrame::rhocEdit)
       AddCheck("CheckMeta", "&Meta", Water2MG.CheckMeta, false)
           .Help("liquid at every density above rhoc below Tc (metastable states)");
@@ -180,9 +197,10 @@ void TEosDialog::AddTwoPhaseFrames() {
   AddLabel("skEdit", Water2MG.skEdit).Help("exponent sk of kappa = (kL^sk + kG^sk)^(1/sk), fixed");
   Water2MG.skEdit = "11.2322335429862";
   const LiFParams lif;
+  formula.clear();
   for (const LiFTie& t : LiFTies()) {
     Field& f = AddReal(t.name, t.caption, LiF.*t.field, lif.*t.param);
-    if (*t.help) f.Help(t.help);
+    f.Help(PlainHelp(t.caption, t.help, formula));
   }
 }
 

@@ -159,6 +159,8 @@ TEST_F(ThermDialogTest, PagesNotBuiltAreRefusedAndThePageStays) {
               std::vector<std::string>{caption + ": this electron model is not available yet"});
     EXPECT_EQ(dlg.Page, el_page::kSimpleMetall) << caption;
     EXPECT_TRUE(dlg.At("nu0Edit").Visible()) << caption;
+    EXPECT_EQ(dlg.Focus(), "Page");
+    EXPECT_EQ(dlg.FocusReason(), "this electron model is not available yet");
   }
   EXPECT_THROW(dlg.AcceptElParams(el_page::kTa), ElPageNotAvailableError);
   EXPECT_THROW(dlg.AcceptElParams(el_page::kCount), std::out_of_range);
