@@ -41,6 +41,8 @@ class LineCursor {
   int number_ = 0;
 };
 
+constexpr std::size_t kMaxNumberChars = 64;
+
 bool IsSeparator(char c) {
   return c == ' ' || c == '\t' || c == ',' || c == ';' || c == '\v' || c == '\f';
 }
@@ -57,9 +59,16 @@ std::vector<Real> Numbers(std::string_view line, std::size_t count) {
     while (j < line.size() && !IsSeparator(line[j])) ++j;
     std::string_view word = line.substr(i, j - i);
     if (word.size() > 1 && word.front() == '+' && word[1] != '-') word.remove_prefix(1);
+    // The library's reader of long doubles may look past the end of the
+    // text it is given for a terminating zero: a copy ends in one. A word
+    // longer than any number is no number.
+    char buf[kMaxNumberChars + 1];
+    if (word.empty() || word.size() > kMaxNumberChars) break;
+    word.copy(buf, word.size());
+    buf[word.size()] = '\0';
     Real v = 0;
-    const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), v);
-    if (ec != std::errc() || end != word.data() + word.size() || !std::isfinite(v)) break;
+    const auto [end, ec] = std::from_chars(buf, buf + word.size(), v);
+    if (ec != std::errc() || end != buf + word.size() || !std::isfinite(v)) break;
     out.push_back(v);
     i = j;
   }

@@ -139,6 +139,17 @@ TEST(SplineFiles, ModelNumbersAndScaling) {
   EXPECT_FALSE(ParseGeFile("t\n19300 0 0 0\n1\n-3\n").model);
 }
 
+TEST(SplineFiles, NumberAtTheVeryEndOfTheTextWithoutATerminator) {
+  // The text ends inside its last number, with no zero byte after it (a
+  // sanitizer build sees a read past the end).
+  const std::string text = "t\n19300\n1\n2 100";
+  const std::vector<char> bytes(text.begin(), text.end());
+  const SplineCeData d = ParseCeFile(std::string_view(bytes.data(), bytes.size()));
+  EXPECT_NEAR(d.model.Ce(1000), 100 * 1000 * 1e-6L / 19300, 1e-24L);
+  // A word longer than any number is no number.
+  EXPECT_THROW(ParseCeFile("t\n19300\n1\n2 1" + std::string(100, '0') + "\n"), SplineFileError);
+}
+
 TEST(SplineFiles, ControlFileValuesAndErrors) {
   const SplineControl c =
       ParseSplineControl("Ce_Au.txt = Cefile\n\"my Ge file.txt\"   Gefile\n 196.97= Amass\n");
