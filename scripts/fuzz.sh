@@ -27,7 +27,7 @@ if ! [[ $seconds =~ ^[0-9]+$ ]] || [ "$seconds" -eq 0 ]; then
   exit 2
 fi
 shift $(($# > 0 ? 1 : 0))
-all=(fuzz_number fuzz_run_file fuzz_profile_dat fuzz_profile_txt)
+all=(fuzz_number fuzz_run_file fuzz_profile_dat fuzz_profile_txt fuzz_spline_control fuzz_spline_data)
 programs=("${@:-${all[@]}}")
 
 build=${FUZZ_BUILD:-build-fuzz}
@@ -53,6 +53,7 @@ max_len() {
   case $1 in
     fuzz_number) echo 4096 ;;
     fuzz_profile_txt) echo 4096 ;;
+    fuzz_spline_control) echo 1024 ;;
     *) echo 65536 ;;
   esac
 }

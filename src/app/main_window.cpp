@@ -984,6 +984,7 @@ bool MainWindow::OpenRunFile(const std::string& path) {
     // Every dialog at its defaults, then the file: what a program started
     // with the file holds.
     NewSession();
+    session_->SetRunFileDir(runFileDir_);
     TSession& s = *session_;
     std::vector<RunTable> tables = s.Tables();
     // The file's [answers] answer its questions; the rest are asked.

@@ -100,6 +100,10 @@ class TSession {
   // Calculate.
   [[nodiscard]] std::vector<RunTable> Tables();
 
+  // Directory of the run file being applied: the electron dialog takes a
+  // relative Spline In file (SplineInFile) from it. "" takes it from the
+  // working directory.
+  void SetRunFileDir(const std::string& dir);
   // Save directory of the run (the save options' Dir); "" writes nothing.
   void SetSaveDir(const std::string& dir);
   // Load a saved profile as LoadFile does; false when the reader refused it

@@ -51,7 +51,7 @@ ElPageNotAvailableError::ElPageNotAvailableError(int page)
     : std::runtime_error(ElPageNotAvailableText(page)), page_(page) {}
 
 bool ElPageAvailable(int page) {
-  return page == el_page::kConstant || page == el_page::kSimpleMetall;
+  return page == el_page::kConstant || page == el_page::kSimpleMetall || page == el_page::kSpline;
 }
 
 std::string ElPageNotAvailableText(int page) {
@@ -150,6 +150,8 @@ TThermParamDialog::TThermParamDialog(SimContext& ctx)
       .Help("Sommerfeld coefficient at rho0: Ce = gamma*Te for cold electrons, kJ/g/K^2 (shown)")
       .OnExit([this] { UpdateDerived(); });
 
+  AddSplineFields();
+
   AddButton("OkBtn", "&OK", [this] {
     LastResult = OkBtnClick();
   }).Help("install the electron model of this page");
@@ -186,6 +188,15 @@ void TThermParamDialog::UpdateControls() {
   for (const char* name : {"Rho_mdEdit", "nu0Edit", "nuTEdit", "nuAEdit", "nuBEdit", "nuCEdit",
                            "nusEdit", "nuiEdit", "kzEdit", "Metalls", "gEdit"})
     show(name, p == el_page::kSimpleMetall);
+  for (const char* name :
+       {"SplineInFile", "SplineInButton", "SplineFiles", "GammaEdit", "G1Edit", "G2Edit", "G3Edit",
+        "GrAddCheck", "GrMultCheck", "KappaCheck", "kappa0Edit", "ConstAlphaCheck"})
+    show(name, p == el_page::kSpline);
+  show("InitSpline", p == el_page::kSpline && splineInitShown_);
+  show("Data", p == el_page::kSpline && splineModel_ != nullptr);
+  // The frame's constant alpha serves the Spline page with "Const", or while
+  // no coupling has been read.
+  if (p == el_page::kSpline) show("alEdit", ConstAlphaCheck || !splineModel_ || !splineModel_->ge);
 }
 
 void TThermParamDialog::RefusePage(int page, const char* field, int& value, int previous) {
@@ -219,6 +230,10 @@ void TThermParamDialog::ChooseMaterial(int index) {
   materialsShown_ = index;
   Page = page;
   PageChange();
+  if (page == el_page::kSpline) {
+    if (ZEdit == 0) At("ZEdit").Set(Real(1));
+    SetFocus("SplineInButton");
+  }
   if (SetSpallMaterial)
     SetSpallMaterial(StripAmpersands(kElMaterialCaptions[static_cast<std::size_t>(index)]));
 }
@@ -450,7 +465,9 @@ ThermDialogResult TThermParamDialog::Accept(int page, Origin origin) {
   if (page < 0 || page >= el_page::kCount)
     throw std::out_of_range("electron thermal page " + std::to_string(page) + " does not exist");
   if (!ElPageAvailable(page)) throw ElPageNotAvailableError(page);
-  const bool ok = page == el_page::kConstant ? AcceptConstant() : AcceptSimpleMetall(origin);
+  const bool ok = page == el_page::kSpline     ? AcceptSpline(origin)
+                  : page == el_page::kConstant ? AcceptConstant()
+                                               : AcceptSimpleMetall(origin);
   if (!ok) return ThermDialogResult::kKeepOpen;
   ctx_.ElPage = page;
   return FinishAccept(origin);

@@ -18,9 +18,15 @@
 //     constants nu0Edit ... nuiEdit, kzEdit, the list Metalls and the shown
 //     Sommerfeld coefficient gEdit. A later page whose own control clashes with
 //     an existing name takes the page caption as prefix ("NoMetall_ZEdit").
+//   - "Spline" (page 13) adds the control file SplineInFile with the buttons
+//     SplineInButton ("&Load Spline In file") and InitSpline ("&Init
+//     Spline"), the pressure constants GammaEdit, G1Edit, G2Edit, G3Edit,
+//     GrAddCheck ("+"), GrMultCheck ("*"), KappaCheck with kappa0Edit,
+//     ConstAlphaCheck ("Const": the frame's alEdit instead of G(Te)), and the
+//     shown SplineFiles and result grid Data.
 //   - The read-only fields EF0eVEdit, TFEdit and gEdit show values derived from
 //     the others; a value set there is replaced by the derived one at once.
-// The pages after "Simple metall" are listed but not part of this build:
+// The other pages after "Simple metall" are listed but not part of this build:
 // choosing one, directly in `Page` or through the Materials or Metalls lists,
 // tells the user so through the question port ("Ta: this electron model is not
 // available yet") and keeps the page and the list choice as they were.
@@ -50,13 +56,18 @@
 
 #include <array>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/sim_context.h"
 #include "dialog/dialog_model.h"
 #include "materials/electrons/el_base.h"
+#include "materials/electrons/spline_electrons.h"
+#include "materials/electrons/spline_files.h"
 
 namespace tessmar {
 
@@ -161,6 +172,30 @@ class TThermParamDialog : public DialogModel {
   int Metalls = 0;          // kMetallsCaptions, 0 "Any"
   Real gEdit = 0;           // shown: Sommerfeld coefficient gamma(rho0), kJ/g/K^2
 
+  // --- "Spline": Ce(Te) and G(Te) from the files a control file names ---
+  // The control file ("In.txt"): leaving the field with a name reads it as
+  // "&Load Spline In file" does and then runs "&Init Spline"; a file that is
+  // refused is a FieldError with the reason (after the page's own message).
+  // A relative name is taken from SplineBaseDir; once read, the field holds
+  // the file's full name.
+  std::string SplineInFile;
+  std::string SplineFiles;      // shown: the Ce and Ge files in use
+  Real GammaEdit = 0.6666667L;  // Gamma0 of Pe = rho*Gamma(rho)*Ee
+  Real G1Edit = 0.17L;          // A(rho) = G1/(1 + G2*max(0, rho0/rho - G3)^2)
+  Real G2Edit = 12;
+  Real G3Edit = 0.7L;
+  bool GrAddCheck = false;       // "+": Gamma0 + A(rho)
+  bool GrMultCheck = false;      // "*": times (1 - min(1, 0.1*rho0/rho)^6)^3
+  bool KappaCheck = true;        // ElKappa := kappa0 (constant)
+  Real kappa0Edit = 2700;        // W/m/K
+  bool ConstAlphaCheck = false;  // the frame's constant alpha instead of G(Te)
+  std::string Data;              // shown: the result grid, one line per row
+  // The result grid as numbers: Te, Ce, Ee, Pe at rho0, alpha/rho, alpha.
+  std::vector<std::array<Real, 6>> DataRows;
+  // Directory of relative SplineInFile names: the run file's directory ("" the
+  // working directory).
+  std::string SplineBaseDir;
+
   // Shear modulus of the elastic model that the last material preset gives, GPa
   // (0 until a preset with one is chosen).
   Real ShearG = 0;
@@ -204,6 +239,27 @@ class TThermParamDialog : public DialogModel {
   // The material frame's list: shows the page that handles the material.
   void ChooseMaterial(int index);
   void MetallsClick();
+  // "&Load Spline In file": the file chooser (proposing "In.txt"), then LoadSplineIn.
+  void SplineInButtonClick();
+  // Read a control file: on success its Ce and Ge names are kept, the atomic
+  // mass is entered into mEdit as if typed and, when it is not 0, "&Init
+  // Spline" is shown and focused. A refused file ("Cannot open ...", "ERROR
+  // reading ...") changes nothing. False when refused.
+  bool LoadSplineIn(const std::string& path);
+  // "&Init Spline": reads the Ce and then the Ge file; a refused file hides the
+  // button, shows its message (when it has one) and changes nothing else. On
+  // success the model is replaced, the Ce file's density is entered into
+  // rhoEdit as if typed and the grid is filled. False when refused.
+  bool InitSplineClick();
+  // Why the last LoadSplineIn or InitSplineClick refused, "" after a success.
+  [[nodiscard]] const std::string& SplineRefusal() const { return splineRefusal_; }
+  // The electrons the last successful "&Init Spline" read; null before.
+  [[nodiscard]] const std::shared_ptr<const SplineElectronModel>& SplineModel() const {
+    return splineModel_;
+  }
+  // The pressure constants as the fields hold them.
+  [[nodiscard]] SplinePressure SplinePressureFields() const;
+
   // Entering k_iEdit while it is 0 proposes k_i = 0.8 and, when b_r is 0, b_r = 0.2142.
   void k_iEditEnter();
   // Algorithm of the three density fields: after `left` was edited the field
@@ -244,6 +300,11 @@ class TThermParamDialog : public DialogModel {
   // Tell that `page` is not available and put the choice `field` back to `previous`.
   void RefusePage(int page, const char* field, int& value, int previous);
   void ApplyMetallPreset(int item);
+  bool AcceptSpline(Origin origin);
+  void AddSplineFields();
+  void SplineInFileExit();
+  void FillSplineGrid();
+  bool RefuseSpline(const SplineFileError& e, bool hideInit);
 
   SimContext& ctx_;
   int shownPage_ = el_page::kConstant;
@@ -255,6 +316,15 @@ class TThermParamDialog : public DialogModel {
   Real z_ = 1;
   Real mAt_ = 0;
   FreeElectronGas gas_;
+  // "Spline": the control file read last, the model of the last "&Init
+  // Spline", the top of its table and its row count (the grid's rows).
+  std::optional<SplineControl> splineControl_;
+  std::string splineControlDir_;
+  bool splineInitShown_ = false;
+  std::shared_ptr<const SplineElectronModel> splineModel_;
+  Real splineTeMax_ = 0;
+  int splineRows_ = 0;
+  std::string splineRefusal_;
 };
 
 }  // namespace tessmar

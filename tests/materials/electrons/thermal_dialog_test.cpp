@@ -152,6 +152,7 @@ TEST_F(ThermDialogTest, PageShowsItsFieldsOnly) {
 TEST_F(ThermDialogTest, PagesNotBuiltAreRefusedAndThePageStays) {
   ShowSimpleMetall();
   for (int page = el_page::kNobleMetall; page < el_page::kCount; ++page) {
+    if (ElPageAvailable(page)) continue;
     port.records.clear();
     dlg.At("Page").Set(static_cast<long long>(page));
     const std::string caption = StripAmpersands(kElPageCaptions[static_cast<std::size_t>(page)]);
@@ -178,7 +179,7 @@ TEST_F(ThermDialogTest, MaterialListsRouteToPagesNotBuilt) {
                    {"LiF", "NoMetall"}, {"Fe", "Met_kab"},      {"Ta", "Ta"},
                    {"NAu", "NewAu"},    {"Au1", "Au1"},         {"Ag1", "Ag1"},
                    {"Ru", "Ru"},        {"Mo", "Mo"},           {"Ti", "Met_kab"},
-                   {"Sn", "Rextr"},     {"Spline", "Spline"}};
+                   {"Sn", "Rextr"}};
   for (const auto& m : materials) {
     port.records.clear();
     dlg.At("Materials").SetText(m.item);
