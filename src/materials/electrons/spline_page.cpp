@@ -32,8 +32,10 @@ void TThermParamDialog::AddSplineFields() {
   AddText("SplineInFile", "Spline In file", SplineInFile, "")
       .Help("control file naming the Ce and Ge files; relative to the run file")
       .OnExit([this] { SplineInFileExit(); });
-  AddButton("SplineInButton", "&Load Spline In file", [this] { SplineInButtonClick(); });
-  AddButton("InitSpline", "&Init Spline", [this] { InitSplineClick(); });
+  AddButton("SplineInButton", "&Load Spline In file", [this] { SplineInButtonClick(); })
+      .Help("choose the control file that names the Ce(Te) and G(Te) tables and read them");
+  AddButton("InitSpline", "&Init Spline", [this] { InitSplineClick(); })
+      .Help("build the splines of Ce(Te) and G(Te) from the tables read and show them below");
   AddLabel("SplineFiles", SplineFiles);
   const auto pressure = [this] {
     if (splineModel_) FillSplineGrid();
@@ -44,8 +46,12 @@ void TThermParamDialog::AddSplineFields() {
   AddReal("G1Edit", "G1", G1Edit, 0.17L)
       .Help("A = G1/(1 + G2*max(0, rho0/rho - G3)^2)")
       .OnExit(pressure);
-  AddReal("G2Edit", "G2", G2Edit, 12).OnExit(pressure);
-  AddReal("G3Edit", "G3", G3Edit, 0.7L).OnExit(pressure);
+  AddReal("G2Edit", "G2", G2Edit, 12)
+      .Help("G2 of A = G1/(1 + G2*max(0, rho0/rho - G3)^2)")
+      .OnExit(pressure);
+  AddReal("G3Edit", "G3", G3Edit, 0.7L)
+      .Help("G3 of A = G1/(1 + G2*max(0, rho0/rho - G3)^2)")
+      .OnExit(pressure);
   AddCheck("GrAddCheck", "+", GrAddCheck, false).Help("Gamma0 + A(rho)").OnExit(pressure);
   AddCheck("GrMultCheck", "*", GrMultCheck, false)
       .Help("times M = (1 - min(1, 0.1*rho0/rho)^6)^3")
