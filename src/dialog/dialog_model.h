@@ -130,6 +130,12 @@ class DialogModel {
   [[nodiscard]] const Field* Find(std::string_view name) const;
   // The field of that name; FieldError when there is none.
   Field& At(std::string_view name);
+  // Show and enable the field of that name, or hide and disable it.
+  void Show(std::string_view name, bool on) {
+    Field& f = At(name);
+    f.SetVisible(on);
+    f.SetEnabled(on);
+  }
 
   // The control that has the input focus (checks move it to the offending field).
   [[nodiscard]] const std::string& Focus() const { return focus_; }

@@ -108,27 +108,22 @@ void TEosDialog::SetLeft(bool flag) {
 
 void TEosDialog::UpdateControls() {
   const int t = EqType;
-  auto show = [this](const char* name, bool on) {
-    Field& f = At(name);
-    f.SetVisible(on);
-    f.SetEnabled(on);
-  };
-  show("gamma", UsesGasParameters(t));
-  show("AtomMass", UsesGasParameters(t));
-  for (const char* name : {"T_0", "T_rho", "DisT"}) show(name, t == eq_type::kCombLS);
-  show("Metal", t == eq_type::kIdealGasOf);
-  show("MetalParam", t == eq_type::kMetal);
-  show("TabFiles", t == eq_type::kTable || t == eq_type::kScaledTab);
-  show("TScall", t == eq_type::kScaledTab);
-  show("TSchift", t == eq_type::kScaledTab);
+  Show("gamma", UsesGasParameters(t));
+  Show("AtomMass", UsesGasParameters(t));
+  for (const char* name : {"T_0", "T_rho", "DisT"}) Show(name, t == eq_type::kCombLS);
+  Show("Metal", t == eq_type::kIdealGasOf);
+  Show("MetalParam", t == eq_type::kMetal);
+  Show("TabFiles", t == eq_type::kTable || t == eq_type::kScaledTab);
+  Show("TScall", t == eq_type::kScaledTab);
+  Show("TSchift", t == eq_type::kScaledTab);
   for (const char* name : {"C2Edit", "rho0Edit", "GEdit", "CEdit", "TrEdit"})
-    show(name, t == eq_type::kLinEOS);
-  show("NoElEOS", !left_);
-  show("SpallBtn", !left_);
-  show("kappaEdit", CheckKappa);
-  show("kappaMultChec", CheckKappa);
-  show("kappaFnTCheck", CheckKappa);
-  show("kMultT0Edit", CheckKappa && kappaMultChec);
+    Show(name, t == eq_type::kLinEOS);
+  Show("NoElEOS", !left_);
+  Show("SpallBtn", !left_);
+  Show("kappaEdit", CheckKappa);
+  Show("kappaMultChec", CheckKappa);
+  Show("kappaFnTCheck", CheckKappa);
+  Show("kMultT0Edit", CheckKappa && kappaMultChec);
   UpdateFrames();
 }
 

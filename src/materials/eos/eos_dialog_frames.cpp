@@ -213,19 +213,14 @@ void TEosDialog::AddKappaFrame() {
 
 void TEosDialog::UpdateFrames() {
   const int t = EqType;
-  auto show = [this](const char* name, bool on) {
-    Field& f = At(name);
-    f.SetVisible(on);
-    f.SetEnabled(on);
-  };
-  const auto showAll = [&show](const std::vector<const char*>& names, bool on) {
-    for (const char* n : names) show(n, on);
+  const auto showAll = [this](const std::vector<const char*>& names, bool on) {
+    for (const char* n : names) Show(n, on);
   };
   const bool mieGrun = t == eq_type::kMieGrun;
   showAll(kMieGrunFields, mieGrun);
   showAll(kMieGrunEtPanel, mieGrun && MieGrun.EtPanel);
-  show("GrEdit", mieGrun && MieGrun.GrPanel);
-  show("Gr2Edit", mieGrun && MieGrun.Gr1Edit != 0);
+  Show("GrEdit", mieGrun && MieGrun.GrPanel);
+  Show("Gr2Edit", mieGrun && MieGrun.Gr1Edit != 0);
   showAll(kRoseFields, t == eq_type::kRose);
   showAll(kSilGlassFields, t == eq_type::kSilGlass);
   showAll(kPGlassFields, t == eq_type::kPGlass);

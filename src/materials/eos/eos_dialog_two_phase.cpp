@@ -206,16 +206,11 @@ void TEosDialog::AddTwoPhaseFrames() {
 
 void TEosDialog::UpdateTwoPhaseFrames() {
   const int t = EqType;
-  auto show = [this](const char* name, bool on) {
-    Field& f = At(name);
-    f.SetVisible(on);
-    f.SetEnabled(on);
-  };
   const bool water = t == eq_type::kWater2MG;
-  for (const WaterTie& w : WaterTies()) show(w.name, water);
-  show("CheckMeta", water);
-  show("skEdit", water);
-  for (const LiFTie& l : LiFTies()) show(l.name, t == eq_type::kLiF);
+  for (const WaterTie& w : WaterTies()) Show(w.name, water);
+  Show("CheckMeta", water);
+  Show("skEdit", water);
+  for (const LiFTie& l : LiFTies()) Show(l.name, t == eq_type::kLiF);
 }
 
 bool TEosDialog::CheckTwoPhaseFrame(int type, std::pair<std::string, std::string>& desc,
