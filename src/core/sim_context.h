@@ -30,6 +30,9 @@ class THydrStat;
 // context holds them so that the installed functions of the main and the left
 // material read one shared set at call time.
 struct EosParams;
+// A tabulated equation of state (defined with the tables); the context holds
+// the sets of the main and the left material.
+class TStatEqTables;
 
 using RealFn = Slot<Real(Real, Real)>;   // (T|E|P, rho) -> value
 using BoolFn = Slot<bool(Real, Real)>;   // (T, rho) -> predicate
@@ -231,6 +234,12 @@ class SimContext {
   // --- Phase ---
   ColorFn PhaseColor{"PhaseColor"}, PhaseColorl{"PhaseColorl"};
   IntFn PhaseCodeFn{"PhaseCodeFn"}, PhaseCodeFnl{"PhaseCodeFnl"};
+  // --- Tabulated EOS (filled while TabEOS / TabEOSl holds) ---
+  // The table's phase code at (T, rho): weighed in the cell for the main
+  // material, the cell's lower corner for the left one.
+  IntFn TabPhaseFn{"TabPhase"}, TabPhaseFnl{"TabPhasel"};
+  // The table's mixture fraction at (T, rho) of the main material (0..1).
+  RealFn TabMixFn{"TabMix"};
   // --- Conductivity of the lattice, kW/cm/K ---
   RealFn IonKappa{"IonKappa"}, IonKappal{"IonKappal"};
   // --- Ion part of the two-temperature composition ---
@@ -288,6 +297,13 @@ class SimContext {
   int EOSMaterial = 0;    // material index inside the chosen model
   bool TabEOS = false;
   bool TabEOSl = false;
+  // The table sets of the main and the left material; the table functions
+  // read them when called. Replaced as a whole by a successful load.
+  std::shared_ptr<TStatEqTables> TabSet, TabSetl;
+  // "Scaled Tab": the table is read at T* = TScall*T + TSchift (K); one pair
+  // for both materials.
+  Real TScall = 2;
+  Real TSchift = -291.8305827L;
   bool SpallOn = false;
   bool Foam = false;      // spallation option "Foam:": broken cells keep a foam pressure
   Real KappaConst = 0;    // constant of the "&kappa" conductivity option (main material)

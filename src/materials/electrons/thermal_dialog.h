@@ -41,8 +41,9 @@
 // c_eV <v^2> / (nu_ei + nu_ee) with collision frequencies limited by the
 // plasma term. nu_ei follows the lattice phase at Ti (PhaseCode): the solid
 // and liquid fits, and for the mixtures (SL, SG) their mean weighted by the
-// solid fraction x: EosSolFrac when the EOS has it, else 1 - EosLiqFrac, else
-// (a mixture code without fractions) x = 1/2.
+// solid fraction x: the table's mixture fraction (TabMixFn) for a tabulated
+// EOS, else EosSolFrac when the EOS has it, else 1 - EosLiqFrac, else (a
+// mixture code without fractions) x = 1/2.
 //
 // Dialogs that this one opens or informs belong to other parts of the program
 // and are reached through hooks. Each may stay empty; what an empty hook means

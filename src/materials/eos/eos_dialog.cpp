@@ -1,5 +1,6 @@
 #include "materials/eos/eos_dialog.h"
 
+#include <filesystem>
 #include <vector>
 
 #include "base/question_port.h"
@@ -7,6 +8,8 @@
 #include "materials/eos/eos_select.h"
 #include "materials/eos/ideal_gas.h"
 #include "materials/eos/kappa_fnt.h"
+#include "materials/tables/table_files.h"
+#include "materials/tables/table_select.h"
 
 namespace tessmar {
 
@@ -50,6 +53,10 @@ TEosDialog::TEosDialog(SimContext& ctx) : DialogModel("eos", "Equation of state"
   AddButton("TabFiles", "TabFiles", [this] {
     if (OpenTableDialog) OpenTableDialog(left_);
   });
+  AddLabel("TabLabel", TabLabel);
+  AddText("TabFile", "Table set", TabFile, "")
+      .Help("description file (.man) of the table set; relative to the run file")
+      .OnExit([this] { TabFileExit(); });
   AddReal("TScall", "TabEOS(rho, T*", TScall, 2);
   AddReal("TSchift", "+", TSchift, -291.8305827L).Help("[K] )");
   AddReal("C2Edit", "C2", C2Edit, 0).Help("P = C2*(rho - rho0) + G*(E - E0)*rho");
@@ -89,7 +96,8 @@ void TEosDialog::UpdateControls() {
   for (const char* name : {"T_0", "T_rho", "DisT"}) show(name, t == eq_type::kCombLS);
   show("Metal", t == eq_type::kIdealGasOf);
   show("MetalParam", t == eq_type::kMetal);
-  show("TabFiles", t == eq_type::kTable || t == eq_type::kScaledTab);
+  for (const char* name : {"TabFiles", "TabLabel", "TabFile"})
+    show(name, t == eq_type::kTable || t == eq_type::kScaledTab);
   show("TScall", t == eq_type::kScaledTab);
   show("TSchift", t == eq_type::kScaledTab);
   for (const char* name : {"C2Edit", "rho0Edit", "GEdit", "CEdit", "TrEdit"})
@@ -173,14 +181,16 @@ bool TEosDialog::CheckType(int type, std::pair<std::string, std::string>& desc, 
         At("TabFiles").SetEnabled(true);
         return refuse("TabFiles", kChooseTable);
       }
-      if (TabLabel.empty()) return refuse("TabFiles", kChooseTable);
+      if (TabLabel.empty() || !TableLoaded()) return refuse("TabFiles", kChooseTable);
       desc.first = "Table: " + TabLabel;
       return true;
     case eq_type::kScaledTab:
-      if (TabLabel.empty()) return refuse("TabFiles", kChooseTable);
+      if (TabLabel.empty() || !TableLoaded()) return refuse("TabFiles", kChooseTable);
       if (TScall == 0) return refuse("TScall", "the temperature scale " + std::string(kNonZero));
       desc.first =
           "Table: " + TabLabel + " (rho, T*" + Trimmed("TScall") + "+" + Trimmed("TSchift") + "K)";
+      ctx_.TScall = TScall;
+      ctx_.TSchift = TSchift;
       return true;
     case eq_type::kLJRee:
       if (!(AtomMass > 0)) return refuse("AtomMass", kPositive);
@@ -223,6 +233,22 @@ bool TEosDialog::CheckType(int type, std::pair<std::string, std::string>& desc, 
       return true;
     }
     default: return CheckFrame(type, desc, material, params);
+  }
+}
+
+bool TEosDialog::TableLoaded() const {
+  return static_cast<bool>(left_ ? ctx_.TabSetl : ctx_.TabSet);
+}
+
+void TEosDialog::TabFileExit() {
+  if (TabFile.empty()) return;
+  std::filesystem::path path(TabFile);
+  if (path.is_relative() && !TableBaseDir.empty())
+    path = std::filesystem::path(TableBaseDir) / path;
+  try {
+    TabLabel = LoadTableFile(ctx_, path.string(), left_);
+  } catch (const TableFileError& e) {
+    throw FieldError("TabFile", e.what());
   }
 }
 

@@ -9,6 +9,7 @@
 #include "materials/eos/newton.h"
 #include "materials/eos/phase.h"
 #include "materials/eos/tcond.h"
+#include "materials/tables/table_select.h"
 
 namespace tessmar {
 
@@ -34,6 +35,8 @@ std::string NotAvailableText(int type, bool left) {
 bool MainModelBuilt(int type) {
   switch (type) {
     case eq_type::kIdealGas:
+    case eq_type::kTable:
+    case eq_type::kScaledTab:
     case eq_type::kLJRee:
     case eq_type::kSolid:
     case eq_type::kCombLS:
@@ -52,6 +55,8 @@ bool MainModelBuilt(int type) {
 bool LeftModelBuilt(int type) {
   switch (type) {
     case eq_type::kIdealGas:
+    case eq_type::kTable:
+    case eq_type::kScaledTab:
     case eq_type::kIdealGasOf:
     case eq_type::kMieGrun:
     case eq_type::kRose:
@@ -103,6 +108,8 @@ void ResetMain(SimContext& ctx) {
   ctx.EosTofE.Clear();
   ctx.EosTofP.Clear();
   ctx.TabEOS = false;
+  ctx.TabPhaseFn.Clear();
+  ctx.TabMixFn.Clear();
   // The model level belongs to the previous type as a whole: a type that lacks an
   // inverse or dP/dT must not inherit the one of the type before.
   ctx.ModelE.Clear();
@@ -118,6 +125,7 @@ void ResetLeft(SimContext& ctx) {
   ctx.PhaseColorl.Clear();
   ctx.PhaseCodeFnl.Clear();
   ctx.TabEOSl = false;
+  ctx.TabPhaseFnl.Clear();
 }
 
 void InstallModel(SimContext& ctx, const EosModelFunctions& m) {
@@ -195,6 +203,8 @@ void InstallMainPhase(SimContext& ctx, int type) {
       ctx.EosIsVapour.Install(Never);
       break;
     case eq_type::kTi: ctx.PhaseColor.Install(ConstantViolet); break;
+    case eq_type::kTable:
+    case eq_type::kScaledTab: InstallTablePhase(ctx, type == eq_type::kScaledTab); break;
     default: break;
   }
 }
@@ -209,6 +219,8 @@ void InstallLeftPhase(SimContext& ctx, int type) {
     case eq_type::kPGlass:
     case eq_type::kWaterA:
     case eq_type::kTi: ctx.PhaseColorl.Install(ConstantViolet); break;
+    case eq_type::kTable:
+    case eq_type::kScaledTab: InstallTablePhaseLeft(ctx, type == eq_type::kScaledTab); break;
     default: break;
   }
 }
@@ -239,7 +251,9 @@ void SelectEOS(SimContext& ctx, int type, int /*material*/, bool noElEOS, bool l
   if (!InRange(type))
     throw std::out_of_range("EqType index " + std::to_string(type) + " is outside 0..17");
   if (!EosTypeAvailable(type, left)) throw EosNotAvailableError(type, left);
-  const EosModelFunctions model = ModelOf(ctx, type);
+  const bool table = type == eq_type::kTable || type == eq_type::kScaledTab;
+  const EosModelFunctions model =
+      table ? TableModel(ctx, type == eq_type::kScaledTab, left) : ModelOf(ctx, type);
 
   if (left) {
     ResetLeft(ctx);

@@ -44,7 +44,11 @@
 // PGlass, Water-a and Ti (violet); the reduced-unit models, TCond and LinEOS
 // describe the main material only.
 //
-// Types whose models are not part of this build (tables, two-phase models),
+// The table types ("Table", "Scaled Tab") install the functions of the
+// material's table set (materials/tables/table_select.h); without a loaded
+// set SelectEOS throws TableUnavailableError before anything is changed.
+//
+// Types whose models are not part of this build (two-phase models),
 // types that cannot describe the left material, and "Metal", whose stored
 // parameters do not define E, P and Cv, make SelectEOS throw
 // EosNotAvailableError before anything is changed.

@@ -100,6 +100,29 @@ bool PhaseCodeOfText(const std::string& text, int& code) {
   return true;
 }
 
+std::shared_ptr<TStatEqTables> TableSetOf(std::vector<Real> T, std::vector<Real> V,
+                                          const std::function<Real(Real, Real)>& E,
+                                          const std::function<Real(Real, Real)>& P,
+                                          const std::string& name) {
+  auto set = std::make_shared<TStatEqTables>();
+  set->Name = name;
+  set->TGrid.Assign(std::move(T));
+  set->SetVolumes(std::move(V));
+  set->TDiv = set->Rows();
+  set->VDiv = set->Cols();
+  for (SheetKind kind : {SheetKind::kPressure, SheetKind::kEnergy}) {
+    TTableSheet s;
+    s.Kind = kind;
+    s.Name = SheetFileName(kind);
+    const auto& f = kind == SheetKind::kPressure ? P : E;
+    for (int i = 0; i < set->Rows(); ++i)
+      for (int j = 0; j < set->Cols(); ++j) s.Values.push_back(f(set->TGrid[i], set->VGrid[j]));
+    set->Sheets.push_back(std::move(s));
+  }
+  set->IndexSheets();
+  return set;
+}
+
 int TStatEqTables::SheetOf(SheetKind kind) const {
   for (std::size_t k = 0; k < Sheets.size(); ++k)
     if (Sheets[k].Kind == kind) return static_cast<int>(k);

@@ -18,6 +18,8 @@
 // search starts (consecutive cells lie close together); that is its only
 // state that changes during a run.
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -124,6 +126,14 @@ class TStatEqTables {
   int iP_ = -1, iE_ = -1, iPhase_ = -1, iMix_ = -1, iCv_ = -1, iSound_ = -1;
   mutable int tCache_ = 0, rCache_ = 0;
 };
+
+// A complete set whose energy and pressure sheets hold E(T, V) and P(T, V) at
+// the nodes of the given temperature (K) and volume (cm3/g) grids, named
+// `name`; for programs that make tables and for tests.
+std::shared_ptr<TStatEqTables> TableSetOf(std::vector<Real> T, std::vector<Real> V,
+                                          const std::function<Real(Real, Real)>& E,
+                                          const std::function<Real(Real, Real)>& P,
+                                          const std::string& name = "table");
 
 // Phase code of a cell text of the phase sheet: a number, or a label turned
 // into one as the saving rule does (" 0" empty; leading "-" or "m" negative;

@@ -669,6 +669,25 @@ TEST_F(ThermSimpleMetallTest, MixtureWeightsComeFromTheEosFractions) {
             1e-14L, "from the solid fraction");
 }
 
+// With a tabulated EOS the weight of the solid frequency in a mixture is the
+// table's mixture fraction, also where the EOS has fractions of its own.
+TEST_F(ThermSimpleMetallTest, TabulatedMixtureWeightsComeFromTheTable) {
+  const Real Te = 8e3L, rho = kAlRho0, Ti = 933;
+  ctx.TabEOS = true;
+  ctx.TabPhaseFn.Install([](Real, Real) { return 6; });
+  ctx.TabMixFn.Install([](Real, Real) { return 0.3L; });
+  ctx.EosSolFrac.Install([](Real, Real) { return 0.9L; });
+  ExpectRel(ctx.ElKappa(Ti, Te, rho), kappa(Te, rho, 0.3L * NuSolid(Ti) + 0.7L * NuLiquid(Ti)),
+            1e-14L, "from the table");
+  ctx.TabPhaseFn.Install([](Real, Real) { return 3; });
+  ExpectRel(ctx.ElKappa(Ti, Te, rho), kappa(Te, rho, NuLiquid(Ti)), 1e-14L, "liquid");
+  // Not a table: the model's fractions, as before.
+  ctx.TabEOS = false;
+  ctx.PhaseCodeFn.Install([](Real, Real) { return 2; });
+  ExpectRel(ctx.ElKappa(Ti, Te, rho), kappa(Te, rho, 0.9L * NuSolid(Ti) + 0.1L * NuLiquid(Ti)),
+            1e-14L, "from the solid fraction");
+}
+
 TEST_F(ThermSimpleMetallTest, ElectronConductivityOverTemperatureAndDensity) {
   for (Real rho : {1.8L, kAlRho0, 3.5L}) {
     for (Real Te : {300.0L, 3e3L, 3e4L, 3e5L}) {
