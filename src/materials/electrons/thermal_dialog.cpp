@@ -11,6 +11,7 @@
 #include "base/fp_guard.h"
 #include "base/question_port.h"
 #include "materials/electrons/constant_electrons.h"
+#include "materials/electrons/free_electron_frame.h"
 #include "materials/electrons/simple_metall.h"
 
 namespace tessmar {
@@ -48,7 +49,15 @@ ElPageNotAvailableError::ElPageNotAvailableError(int page)
     : std::runtime_error(ElPageNotAvailableText(page)), page_(page) {}
 
 bool ElPageAvailable(int page) {
-  return page == el_page::kConstant || page == el_page::kSimpleMetall;
+  switch (page) {
+    case el_page::kNoMetall:
+    case el_page::kAu1:
+    case el_page::kRu:
+    case el_page::kRextr:
+    case el_page::kMetKab:
+    case el_page::kSpline: return false;
+    default: return page >= 0 && page < el_page::kCount;
+  }
 }
 
 std::string ElPageNotAvailableText(int page) {
@@ -124,6 +133,23 @@ TThermParamDialog::TThermParamDialog(SimContext& ctx)
       .Help("Sommerfeld coefficient at rho0, kJ/g/K^2 (shown)")
       .OnExit([this] { UpdateDerived(); });
 
+  // The free-electron metal frame
+  AddReal("rho_mdEdit", "rho_md", rho_mdEdit, 0)
+      .Help("g/cm3: no free electrons at and below this density")
+      .OnExit([this] {
+        ctx_.ElRhoMd = rho_mdEdit;
+        ctx_.ElMetal.RhoMd2 = 2 * rho_mdEdit;
+        UpdateDerived();
+      });
+
+  // The metal pages, in tab order
+  TransMetall.Publish(*this);
+  Ta.Publish(*this);
+  Noble.Publish(*this);
+  NewAu.Publish(*this);
+  Ag1.Publish(*this);
+  Mo.Publish(*this);
+
   AddButton("OkBtn", "&OK", [this] { LastResult = OkBtnClick(); });
   AddButton("NoCondBtn", "NoConduct", [this] { LastResult = NoConductAction(); });
   AddButton("NoBtn", "No", [this] { LastResult = NoAction(); });
@@ -133,6 +159,33 @@ TThermParamDialog::TThermParamDialog(SimContext& ctx)
   for (const char* shown : {"EF0eVEdit", "TFEdit", "gEdit"}) At(shown).SetEnabled(false);
   UpdateDerived();
   UpdateControls();
+}
+
+// --- The pages' own fields ---
+
+Field& TThermParamDialog::PageReal(int page, const std::string& name, std::string caption,
+                                   Real& target, Real def) {
+  const std::string key = PageFieldName(page, name);
+  pageFields_.at(static_cast<std::size_t>(page)).push_back(key);
+  return AddReal(key, std::move(caption), target, def);
+}
+
+Field& TThermParamDialog::PageCheck(int page, const std::string& name, std::string caption,
+                                    bool& target, bool def) {
+  const std::string key = PageFieldName(page, name);
+  pageFields_.at(static_cast<std::size_t>(page)).push_back(key);
+  return AddCheck(key, std::move(caption), target, def);
+}
+
+std::string TThermParamDialog::PageFieldName(int page, const std::string& name) const {
+  const auto& own = pageFields_.at(static_cast<std::size_t>(page));
+  std::string prefixed = StripAmpersands(kElPageCaptions.at(static_cast<std::size_t>(page)));
+  prefixed.erase(std::remove(prefixed.begin(), prefixed.end(), ' '), prefixed.end());
+  prefixed += "_" + name;
+  // Already published by this page under one of the two names.
+  for (const std::string& k : own)
+    if (k == name || k == prefixed) return k;
+  return Find(name) == nullptr ? name : prefixed;
 }
 
 // --- Controls ---
@@ -151,8 +204,16 @@ void TThermParamDialog::UpdateControls() {
     show(name, p >= el_page::kSimpleMetall);
   for (const char* name : {"EF0eVEdit", "Materials"}) show(name, p > el_page::kSimpleMetall);
   for (const char* name : {"Rho_mdEdit", "nu0Edit", "nuTEdit", "nuAEdit", "nuBEdit", "nuCEdit",
-                           "nusEdit", "nuiEdit", "kzEdit", "Metalls", "gEdit"})
+                           "nusEdit", "nuiEdit", "kzEdit", "Metalls"})
     show(name, p == el_page::kSimpleMetall);
+  // The pages whose own coupling field stands for alpha hide the frame's.
+  const bool ownAlpha = p == el_page::kNobleMetall || p == el_page::kNewAu || p == el_page::kAu1;
+  if (ownAlpha) show("alEdit", false);
+  show("gEdit", p == el_page::kSimpleMetall || (p > el_page::kNoMetall && p != el_page::kSpline));
+  show("rho_mdEdit", p == el_page::kNobleMetall || p == el_page::kNewAu || p == el_page::kAg1 ||
+                         p == el_page::kMo || p == el_page::kMetKab);
+  for (std::size_t q = 0; q < pageFields_.size(); ++q)
+    for (const std::string& name : pageFields_[q]) show(name.c_str(), static_cast<int>(q) == p);
 }
 
 void TThermParamDialog::RefusePage(int page, const char* field, int& value, int previous) {
@@ -186,6 +247,7 @@ void TThermParamDialog::ChooseMaterial(int index) {
   materialsShown_ = index;
   Page = page;
   PageChange();
+  ApplyMaterialPreset(index);
   if (SetSpallMaterial)
     SetSpallMaterial(StripAmpersands(kElMaterialCaptions[static_cast<std::size_t>(index)]));
 }
@@ -194,7 +256,15 @@ void TThermParamDialog::MetallsClick() {
   const int item = Metalls;
   const int page = MetallsPage(item);
   if (page >= 0) {
-    RefusePage(page, "Metalls", Metalls, metallsShown_);
+    if (!ElPageAvailable(page)) {
+      RefusePage(page, "Metalls", Metalls, metallsShown_);
+      return;
+    }
+    metallsShown_ = item;
+    Page = page;
+    PageChange();
+    if (page == el_page::kTransMetall) ApplyTransMetallPreset(item == 2);
+    if (page == el_page::kTa) ApplyMaterialPreset(5);
     return;
   }
   metallsShown_ = item;
@@ -215,6 +285,70 @@ void TThermParamDialog::ApplyMetallPreset(int item) {
     kirEdit = p.br;
     ShearG = p.shearG;
     if (SetSpallMaterial) SetSpallMaterial(p.metal);
+  }
+}
+
+void TThermParamDialog::EnterMaterial(Real rho0, Real matNo, Real Z) {
+  At("rhoEdit").Set(rho0);
+  At("mEdit").Set(matNo);
+  At("ZEdit").Set(Z);
+  ForgetDensityEdits();
+}
+
+void TThermParamDialog::ShowGoldFrequencies(GoldKappaFields& k) {
+  // EF(rho0)/hbar and (EF/hbar)/TF^1.5 of the frame's gas.
+  const Real r23 = Pow23(rhoEdit);
+  k.EFhEdit = gas_.EF(r23) / el::kHbarKJs;
+  const Real TF = gas_.TF(r23);
+  k.nuP1Edit = TF > 0 ? k.EFhEdit / (TF * std::sqrt(TF)) : 0;
+}
+
+void TThermParamDialog::ApplyTransMetallPreset(bool nickel) {
+  if (nickel)
+    EnterMaterial(8.9074292748L, 58.6934L, 1.237L);
+  else
+    EnterMaterial(7.870622104441285704L, 55.877L, 1.3638L);
+  TransMetall.gEdit = 1077;
+  TransMetall.TeCEdit = 6.7e3L;
+  TransMetall.VeCEdit = nickel ? 0.574L : 0.45L;
+  At(PageFieldName(el_page::kTransMetall, "S0Edit")).Set(nickel ? 1.275e5L : 1.7e5L);
+  alEdit = 3.9e9L;
+  k_iEdit = 0.8L;
+  kirEdit = 0.2142L;
+  ShearG = nickel ? 73 : 84;
+}
+
+void TThermParamDialog::ApplyMaterialPreset(int item) {
+  switch (item) {
+    case 1:  // A&u
+      EnterMaterial(19.301066L, 197.3L, 1);
+      ShowGoldFrequencies(Noble.Kappa);
+      break;
+    case 5:  // &Ta
+      EnterMaterial(16.65487384665951972L, 180.9479L, 5);
+      alEdit = 1.27e8L;
+      break;
+    case 6:  // NAu
+      EnterMaterial(19.30103208886L, 197.3L, 1);
+      ShowGoldFrequencies(NewAu.Kappa);
+      break;
+    case 8:  // A&g1: Z first
+      At("ZEdit").Set(Real(1));
+      EnterMaterial(10.489789L, 107.8682L, 1);
+      Ag1.TeCEdit = 6e3L;
+      Ag1.VeCEdit = 0.53L;
+      alEdit = 4e7L;
+      k_iEdit = 0;
+      kirEdit = 0;
+      ShearG = 30;
+      break;
+    case 10:  // &Mo
+      EnterMaterial(10.22L, 95.96L, 5);
+      alEdit = 3e9L;
+      Mo.rho00Edit = 10.4024529278930795L;
+      ShearG = 126;
+      break;
+    default: break;
   }
 }
 
@@ -342,6 +476,7 @@ bool TThermParamDialog::AcceptConstant() {
   ctx_.ElRho0 = rho0Edit;
   ctx_.ElKappaConst = kEdit;
   ctx_.ElAlphaRho = aEdit / rho0Edit;
+  ctx_.ElDPeDTe.Clear();  // a derivative left by a metal page belongs to another Pe
   InstallConstantElectrons(ctx_, ceEdit, Gr2Edit != 0 ? Gr1Edit / Gr2Edit : Gr1Edit);
   ctx_.ElMaterial = 0;
   ctx_.ElMaterialName = "==";
@@ -375,6 +510,7 @@ bool TThermParamDialog::AcceptSimpleMetall(Origin origin) {
   k.kz = kzEdit;
   k.ki = k_iEdit;
   k.br = kirEdit;
+  ctx_.ElDPeDTe.Clear();  // a derivative left by a metal page belongs to another Pe
   InstallSimpleMetall(ctx_, k);
 
   if (origin != Origin::kProgram) {
@@ -383,6 +519,64 @@ bool TThermParamDialog::AcceptSimpleMetall(Origin origin) {
         Metalls >= 0 ? std::string(kMetallsCaptions[static_cast<std::size_t>(Metalls)]) : "";
   }
   return true;
+}
+
+bool TThermParamDialog::MetalFrameAccept(Origin origin, Real rhoMd) {
+  if (!BaseAccept(origin != Origin::kProgram)) return false;
+  gEdit = FreeElectronSetup(ctx_, z_ / mAt_, rhoMd, ctx_.ElRho0);
+  ctx_.ElMetal.KplCoef = PlasmaKappaCoef(z_);
+  InstallFermiElectrons(ctx_);
+  return true;
+}
+
+bool TThermParamDialog::AcceptMetalPage(int page, Origin origin) {
+  auto setCritical = [this](Real TeC, Real VeC) {
+    ctx_.ElMetal.TeC = TeC;
+    ctx_.ElMetal.TeCHalf = TeC / 2;
+    ctx_.ElMetal.VeC = VeC;
+  };
+  // The gold pages' coupling divides by k_al.
+  auto kalGiven = [this](int p, Real kal) {
+    if (kal != 0) return true;
+    return Reject(PageFieldName(p, "alEdit").c_str(), "cannot be 0");
+  };
+  switch (page) {
+    case el_page::kTransMetall: {
+      const TransMetallFields& f = TransMetall;
+      const Real md = f.VeCEdit > 0 ? 1 / f.VeCEdit : 0;
+      if (!MetalFrameAccept(origin, md)) return false;
+      rho_mdEdit = md;
+      setCritical(f.TeCEdit, f.VeCEdit);
+      InstallTransMetall(ctx_, f);
+      return true;
+    }
+    case el_page::kTa: {
+      const Real md = Ta.VeCEdit > 0 ? 0.5L / Ta.VeCEdit : 0;
+      if (!MetalFrameAccept(origin, md)) return false;
+      setCritical(Ta.TeCEdit, Ta.VeCEdit);
+      InstallTa(ctx_, Ta);
+      return true;
+    }
+    case el_page::kNobleMetall:
+      if (!kalGiven(page, Noble.Kappa.alEdit) || !MetalFrameAccept(origin, rho_mdEdit))
+        return false;
+      InstallNobleMetall(ctx_, Noble, gas_);
+      return true;
+    case el_page::kNewAu:
+      if (!kalGiven(page, NewAu.Kappa.alEdit) || !MetalFrameAccept(origin, rho_mdEdit))
+        return false;
+      InstallNewAu(ctx_, NewAu, gas_);
+      return true;
+    case el_page::kAg1:
+      if (!MetalFrameAccept(origin, rho_mdEdit)) return false;
+      InstallAg1(ctx_, Ag1);
+      return true;
+    case el_page::kMo:
+      if (!MetalFrameAccept(origin, rho_mdEdit)) return false;
+      InstallMo(ctx_, Mo);
+      return true;
+    default: throw ElPageNotAvailableError(page);
+  }
 }
 
 ThermDialogResult TThermParamDialog::FinishAccept(Origin origin) {
@@ -417,7 +611,12 @@ ThermDialogResult TThermParamDialog::Accept(int page, Origin origin) {
   if (page < 0 || page >= el_page::kCount)
     throw std::out_of_range("electron thermal page " + std::to_string(page) + " does not exist");
   if (!ElPageAvailable(page)) throw ElPageNotAvailableError(page);
-  const bool ok = page == el_page::kConstant ? AcceptConstant() : AcceptSimpleMetall(origin);
+  bool ok = false;
+  switch (page) {
+    case el_page::kConstant: ok = AcceptConstant(); break;
+    case el_page::kSimpleMetall: ok = AcceptSimpleMetall(origin); break;
+    default: ok = AcceptMetalPage(page, origin); break;
+  }
   if (!ok) return ThermDialogResult::kKeepOpen;
   ctx_.ElPage = page;
   return FinishAccept(origin);

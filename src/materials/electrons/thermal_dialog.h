@@ -57,7 +57,14 @@
 
 #include "core/sim_context.h"
 #include "dialog/dialog_model.h"
+#include "materials/electrons/ag1.h"
 #include "materials/electrons/el_base.h"
+#include "materials/electrons/el_page_fields.h"
+#include "materials/electrons/mo.h"
+#include "materials/electrons/new_au.h"
+#include "materials/electrons/noble_metall.h"
+#include "materials/electrons/ta.h"
+#include "materials/electrons/trans_metall.h"
 
 namespace tessmar {
 
@@ -121,9 +128,16 @@ enum class ThermDialogResult { kOk, kKeepOpen, kNo };
 // The three fields bound by n_at = rho0 * NAv / MatNo.
 enum class DensityField { kNone, kNat, kRho, kMatNo };
 
-class TThermParamDialog : public DialogModel {
+class TThermParamDialog : public DialogModel, public ElPageFieldSink {
  public:
   explicit TThermParamDialog(SimContext& ctx);
+
+  // --- Publishing the pages' own fields (ElPageFieldSink) ---
+  Field& PageReal(int page, const std::string& name, std::string caption, Real& target,
+                  Real def) override;
+  Field& PageCheck(int page, const std::string& name, std::string caption, bool& target,
+                   bool def) override;
+  [[nodiscard]] std::string PageFieldName(int page, const std::string& name) const override;
 
   // --- Page on show (index into kElPageCaptions) ---
   int Page = el_page::kConstant;
@@ -161,6 +175,18 @@ class TThermParamDialog : public DialogModel {
   Real kzEdit = 0.7L;       // weight of the plasma limit kz/(1-kz), 0 <= kz < 1
   int Metalls = 0;          // kMetallsCaptions, 0 "Any"
   Real gEdit = 0;           // shown: Sommerfeld coefficient gamma(rho0), kJ/g/K^2
+
+  // --- The free-electron metal frame (the metal pages after "NoMetall") ---
+  // rho_md of the frame's gas, g/cm3 (shown on the pages that use it as typed).
+  Real rho_mdEdit = 0;
+
+  // --- The metal pages' own fields ---
+  TransMetallFields TransMetall;
+  TaFields Ta;
+  NobleMetallFields Noble;
+  NewAuFields NewAu;
+  Ag1Fields Ag1;
+  MoFields Mo;
 
   // Shear modulus of the elastic model that the last material preset gives, GPa
   // (0 until a preset with one is chosen).
@@ -245,6 +271,19 @@ class TThermParamDialog : public DialogModel {
   // Tell that `page` is not available and put the choice `field` back to `previous`.
   void RefusePage(int page, const char* field, int& value, int previous);
   void ApplyMetallPreset(int item);
+  // The preset of the item of the frame's list "Materials" on its page.
+  void ApplyMaterialPreset(int item);
+  // rho0 and MatNo as if typed (the density relations run), then Z; then
+  // none of them counts as edited.
+  void EnterMaterial(Real rho0, Real matNo, Real Z);
+  void ApplyTransMetallPreset(bool nickel);
+  void ShowGoldFrequencies(GoldKappaFields& k);
+  // The common OK of the free-electron metal frame: the base OK, the gas of
+  // rho_md, the plasma-conductivity constant and the gas in ElEe, ElCe, ElPe.
+  bool MetalFrameAccept(Origin origin, Real rhoMd);
+  bool AcceptMetalPage(int page, Origin origin);
+  // The fields each page shows besides the frame's.
+  std::array<std::vector<std::string>, el_page::kCount> pageFields_;
 
   SimContext& ctx_;
   int shownPage_ = el_page::kConstant;
