@@ -20,6 +20,8 @@ class ElPageFieldSink {
                           Real def) = 0;
   virtual Field& PageCheck(int page, const std::string& name, std::string caption, bool& target,
                            bool def) = 0;
+  virtual Field& PageChoice(int page, const std::string& name, std::string caption, int& target,
+                            std::vector<std::string> items, int def) = 0;
   // The name under which the page's field was published.
   [[nodiscard]] virtual std::string PageFieldName(int page, const std::string& name) const = 0;
 };

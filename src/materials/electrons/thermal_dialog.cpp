@@ -51,10 +51,6 @@ ElPageNotAvailableError::ElPageNotAvailableError(int page)
 bool ElPageAvailable(int page) {
   switch (page) {
     case el_page::kNoMetall:
-    case el_page::kAu1:
-    case el_page::kRu:
-    case el_page::kRextr:
-    case el_page::kMetKab:
     case el_page::kSpline: return false;
     default: return page >= 0 && page < el_page::kCount;
   }
@@ -137,18 +133,37 @@ TThermParamDialog::TThermParamDialog(SimContext& ctx)
   AddReal("rho_mdEdit", "rho_md", rho_mdEdit, 0)
       .Help("g/cm3: no free electrons at and below this density")
       .OnExit([this] {
+        rhoMdEdited_ = true;
         ctx_.ElRhoMd = rho_mdEdit;
         ctx_.ElMetal.RhoMd2 = 2 * rho_mdEdit;
         UpdateDerived();
       });
 
   // The metal pages, in tab order
+  Noble.Publish(*this);
   TransMetall.Publish(*this);
   Ta.Publish(*this);
-  Noble.Publish(*this);
   NewAu.Publish(*this);
+  Au1.Publish(*this);
   Ag1.Publish(*this);
+  Ru.Publish(*this);
   Mo.Publish(*this);
+  Rextr.Publish(*this);
+  PageChoice(el_page::kMetKab, "Mode", "Mode", MetKab.Mode,
+             {"free electrons", "transition metal", "Ti"}, met_kab_mode::kFreeElectrons)
+      .Help(
+          "the electrons' energy and pressure: free electrons (Al), TransMetall fit (Ni, Fe), Ti "
+          "fit");
+  MetKab.Publish(*this);
+  At(PageFieldName(el_page::kMetKab, "k0lEdit")).OnExit([this] {
+    MetKab.TieLiquid(true, gas_.TF1);
+  });
+  At(PageFieldName(el_page::kMetKab, "k0lxlmEdit")).OnExit([this] {
+    MetKab.TieLiquid(false, gas_.TF1);
+  });
+  At(PageFieldName(el_page::kMetKab, "VeCEdit")).OnExit([this] {
+    if (MetKab.VeCEdit != 0 && !rhoMdEdited_) rho_mdEdit = 1 / MetKab.VeCEdit;
+  });
 
   AddButton("OkBtn", "&OK", [this] { LastResult = OkBtnClick(); });
   AddButton("NoCondBtn", "NoConduct", [this] { LastResult = NoConductAction(); });
@@ -175,6 +190,13 @@ Field& TThermParamDialog::PageCheck(int page, const std::string& name, std::stri
   const std::string key = PageFieldName(page, name);
   pageFields_.at(static_cast<std::size_t>(page)).push_back(key);
   return AddCheck(key, std::move(caption), target, def);
+}
+
+Field& TThermParamDialog::PageChoice(int page, const std::string& name, std::string caption,
+                                     int& target, std::vector<std::string> items, int def) {
+  const std::string key = PageFieldName(page, name);
+  pageFields_.at(static_cast<std::size_t>(page)).push_back(key);
+  return AddChoice(key, std::move(caption), target, std::move(items), def);
 }
 
 std::string TThermParamDialog::PageFieldName(int page, const std::string& name) const {
@@ -342,6 +364,57 @@ void TThermParamDialog::ApplyMaterialPreset(int item) {
       kirEdit = 0;
       ShearG = 30;
       break;
+    case 7:  // Au&1
+      EnterMaterial(19.3010787368725L, 196.966569L, 1);
+      Au1.eV_KBEdit = 11604.505094120857822L;
+      Au1.TeCEdit = 7.2e3L;
+      Au1.VeCEdit = 0.21L;
+      Au1.alEdit = 0.2L;
+      Au1.KalEdit = 4;
+      ShearG = 27;
+      break;
+    case 9:  // &Ru: Z first
+      At("ZEdit").Set(Real(3));
+      EnterMaterial(12.41L, 101.07L, 3);
+      Ru = RuFields{};
+      Ru.Rho0kEdit = 12.480171729676L;
+      Ru.Trt0Edit = 298;
+      alEdit = 1.8e10L;
+      ShearG = 173;
+      break;
+    case 12:  // &Sn
+      EnterMaterial(7.57543815L, 118.71L, 4);
+      Rextr.SetTinPreset();
+      alEdit = 1e8L;
+      break;
+    case 0:     // &Al
+    case 2:     // &Ni
+    case 4:     // &Fe
+    case 11: {  // T&i
+      static constexpr struct {
+        int item;
+        Real Z, MatNo, rho0, alpha, ki, br, G;
+      } kMetals[] = {
+          {0, 3, 26.98L, 2.7121175137286021352L, 3.5e8L, -1, -1, 26},
+          {2, 1.237L, 58.6934L, 8.9074292748L, 3.9e9L, 0.8L, 0.2142L, 73},
+          {4, 1.3638L, 55.877L, 7.870622104441285704L, 3.9e9L, 0.8L, 0.2142L, 84},
+          {11, 1.22746316578L, 47.9L, 4.504499613L, -1, 0, 0, -1},
+      };
+      for (const auto& m : kMetals) {
+        if (m.item != item) continue;
+        EnterMaterial(m.rho0, m.MatNo, m.Z);
+        MetKab.SetPreset(item);
+        if (m.alpha >= 0) alEdit = m.alpha;
+        if (m.ki >= 0) k_iEdit = m.ki;
+        if (m.br >= 0) kirEdit = m.br;
+        if (m.G >= 0) ShearG = m.G;
+        // rho_md from VeC as its field's exit sets it; Ni takes half of it.
+        rho_mdEdit = item == 2 ? 0.5L / MetKab.VeCEdit : 1 / MetKab.VeCEdit;
+        rhoMdEdited_ = item == 2;
+        MetKab.TieLiquid(true, gas_.TF1);
+      }
+      break;
+    }
     case 10:  // &Mo
       EnterMaterial(10.22L, 95.96L, 5);
       alEdit = 3e9L;
@@ -575,6 +648,34 @@ bool TThermParamDialog::AcceptMetalPage(int page, Origin origin) {
       if (!MetalFrameAccept(origin, rho_mdEdit)) return false;
       InstallMo(ctx_, Mo);
       return true;
+    case el_page::kAu1: {
+      if (Au1.UsesKal() && Au1.KalEdit == 0)
+        return Reject(PageFieldName(page, "KalEdit").c_str(), "cannot be 0");
+      if (!BaseAccept(origin != Origin::kProgram)) return false;
+      setCritical(Au1.TeCEdit, Au1.VeCEdit);
+      FreeElectronSetup(ctx_, z_ / mAt_, Au1.VeCEdit > 0 ? 0.5L / Au1.VeCEdit : 0, ctx_.ElRho0);
+      InstallAu1(ctx_, Au1);
+      return true;
+    }
+    case el_page::kRu:
+      if (!BaseAccept(origin != Origin::kProgram)) return false;
+      InstallRu(ctx_, Ru);
+      return true;
+    case el_page::kRextr:
+      if (!BaseAccept(origin != Origin::kProgram)) return false;
+      InstallRextr(ctx_, Rextr, gas_);
+      return true;
+    case el_page::kMetKab: {
+      if (!BaseAccept(origin != Origin::kProgram)) return false;
+      // The exits of VeC and TeC, then the frame's gas of rho_md.
+      if (MetKab.VeCEdit != 0 && !rhoMdEdited_) rho_mdEdit = 1 / MetKab.VeCEdit;
+      ctx_.ElMetal.VeC = MetKab.VeCEdit;
+      ctx_.ElMetal.TeC = MetKab.TeCEdit;
+      ctx_.ElMetal.EFTeCHalf = MetKab.TeCEdit / 2;
+      gEdit = FreeElectronSetup(ctx_, z_ / mAt_, rho_mdEdit, ctx_.ElRho0);
+      InstallMetKab(ctx_, MetKab, gas_);
+      return true;
+    }
     default: throw ElPageNotAvailableError(page);
   }
 }

@@ -58,11 +58,15 @@
 #include "core/sim_context.h"
 #include "dialog/dialog_model.h"
 #include "materials/electrons/ag1.h"
+#include "materials/electrons/au1.h"
 #include "materials/electrons/el_base.h"
 #include "materials/electrons/el_page_fields.h"
+#include "materials/electrons/met_kab.h"
 #include "materials/electrons/mo.h"
 #include "materials/electrons/new_au.h"
 #include "materials/electrons/noble_metall.h"
+#include "materials/electrons/rextr.h"
+#include "materials/electrons/ru.h"
 #include "materials/electrons/ta.h"
 #include "materials/electrons/trans_metall.h"
 
@@ -137,6 +141,8 @@ class TThermParamDialog : public DialogModel, public ElPageFieldSink {
                   Real def) override;
   Field& PageCheck(int page, const std::string& name, std::string caption, bool& target,
                    bool def) override;
+  Field& PageChoice(int page, const std::string& name, std::string caption, int& target,
+                    std::vector<std::string> items, int def) override;
   [[nodiscard]] std::string PageFieldName(int page, const std::string& name) const override;
 
   // --- Page on show (index into kElPageCaptions) ---
@@ -181,12 +187,16 @@ class TThermParamDialog : public DialogModel, public ElPageFieldSink {
   Real rho_mdEdit = 0;
 
   // --- The metal pages' own fields ---
+  NobleMetallFields Noble;
   TransMetallFields TransMetall;
   TaFields Ta;
-  NobleMetallFields Noble;
   NewAuFields NewAu;
+  Au1Fields Au1;
   Ag1Fields Ag1;
+  RuFields Ru;
   MoFields Mo;
+  RextrFields Rextr;
+  MetKabFields MetKab;
 
   // Shear modulus of the elastic model that the last material preset gives, GPa
   // (0 until a preset with one is chosen).
@@ -284,6 +294,8 @@ class TThermParamDialog : public DialogModel, public ElPageFieldSink {
   bool AcceptMetalPage(int page, Origin origin);
   // The fields each page shows besides the frame's.
   std::array<std::vector<std::string>, el_page::kCount> pageFields_;
+  // rho_mdEdit was typed: VeC no longer sets it on "Met_kab".
+  bool rhoMdEdited_ = false;
 
   SimContext& ctx_;
   int shownPage_ = el_page::kConstant;
