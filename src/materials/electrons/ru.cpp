@@ -71,8 +71,8 @@ struct Rational {
 struct Model {
   explicit Model(const SimContext& c) : ctx(c) {}
   const SimContext& ctx;
-  Rational P, E, C;
-  Real c0P = 0, c0E = 0, c0c = 0, al1 = 0, Tal = 0, krt = 0, rho0k = 1, Trt0 = 0;
+  Rational P, E;
+  Real c0P = 0, c0E = 0, al1 = 0, Tal = 0, krt = 0, rho0k = 1, Trt0 = 0;
   Real a = 0, cab = 0, am2 = 0, am = 0, bm = 0, a0 = 0, a1 = 0, b1 = 0, b2 = 0, b3 = 0;
 
   Real F(Real rho) const {
@@ -101,10 +101,8 @@ void InstallRu(SimContext& ctx, const RuFields& f) {
   auto m = std::make_shared<Model>(ctx);
   m->P = {f.a1PEdit, f.a0PEdit, f.b2PEdit, f.b1PEdit, f.b0PEdit};
   m->E = {f.a1eEdit, f.a0eEdit, f.b2EEdit, f.b1EEdit, f.b0EEdit};
-  m->C = {f.a1cEdit, f.a0cEdit, f.b2cEdit, f.b1cEdit, f.b0cEdit};
   m->c0P = f.c0PEdit;
   m->c0E = f.c0EEdit;
-  m->c0c = f.c0cEdit;
   m->al1 = f.al1Edit;
   m->Tal = f.TalEdit;
   m->krt = f.krtEdit;
@@ -128,8 +126,13 @@ void InstallRu(SimContext& ctx, const RuFields& f) {
   });
   ctx.ElEe.Install(
       [m](Real Te, Real rho) { return m->F(rho) * (m->c0E / m->ctx.ElRho0) * m->E(kT * Te); });
-  ctx.ElCe.Install(
-      [m](Real Te, Real rho) { return m->F(rho) * (m->c0c / m->ctx.ElRho0) * m->C(kT * Te); });
+  // The heat capacity is the energy's own derivative: the separate fit R_c
+  // of the page's c-fields lies a factor 50 below it at room temperature and
+  // 6 above it at 1e5 K, so that the energy stored would not be the integral
+  // of the heat capacity used.
+  ctx.ElCe.Install([m](Real Te, Real rho) {
+    return m->F(rho) * (m->c0E / m->ctx.ElRho0) * kT * m->E.Slope(kT * Te);
+  });
   ctx.ElAlpha.Install([m](Real Te, Real rho) {
     const SimContext& c = m->ctx;
     return Pow23(rho / m->rho0k) * (c.ElAlphaRho - (m->al1 / c.ElRho0) * Te / (Te + m->Tal));

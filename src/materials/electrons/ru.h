@@ -1,8 +1,10 @@
 #pragma once
 // The "Ru" page: ruthenium by rational fits in t = 0.75*kB*Te/e (eV),
 //   R_s(t) = t^2*(t^2 - a1s*t + a0s)/(t^3 + b2s*t^2 + b1s*t + b0s),
-// for the pressure, the energy and the heat capacity (its own fit, close to
-// the energy's derivative), each scaled by F = 2/(1 + x^1.5), x = rho/rho0.
+// for the pressure and the energy, each scaled by F = 2/(1 + x^1.5), x =
+// rho/rho0; the heat capacity and dPe/dTe are their exact derivatives (the
+// page keeps the fields of a heat-capacity fit, c0c ... b0c, which does not
+// agree with the energy and is not used).
 // The coupling falls from al0 towards al0 - al1 above Tal; the conductivity
 // joins the electron-electron and electron-ion terms as 1e-5/(keem + 1/ksei).
 
