@@ -42,14 +42,16 @@ namespace {
 struct KS {
   Real value = 0, slope = 0;
 };
-KS KSOf(Real G, Real S0, Real S1, Real Te) {
+KS KSOf(Real G, Real S0, Real S1, Real Te, Real t03) {
   if (!(Te > 0)) return {};
-  const Real t03 = std::exp(0.3L * std::log(Te));  // Te^0.3
   const Real K = 0.5L * G * Te * Te, dK = G * Te;
   const Real S = S0 * Te * t03, dS = S1 * t03;
   const Real sum = K + S;
   if (sum == 0) return {};
   return {K * S / sum, (dK * S * S + dS * K * K) / (sum * sum)};
+}
+KS KSOf(Real G, Real S0, Real S1, Real Te) {
+  return Te > 0 ? KSOf(G, S0, S1, Te, std::exp(0.3L * std::log(Te))) : KS{};
 }
 
 struct Fit {
@@ -70,20 +72,30 @@ struct Fit {
 struct Model {
   explicit Model(const SimContext& c) : ctx(c) {}
   const SimContext& ctx;
+  // x^0.6 of the last compression (a cell's density is asked again and again).
+  mutable Real lastX = -1, lastX06 = 0;
+  Real x06(Real x) const {
+    if (x != lastX) {
+      lastX = x;
+      lastX06 = std::exp(0.6L * std::log(x));
+    }
+    return lastX06;
+  }
   Real G = 0, Gs = 0, S0 = 0, S1 = 0, v0 = 0, vT = 0, invNs = 0, invNd = 0, Nr = 0;
   Real rl0 = 0, rl1 = 0, rl2 = 0, rh0 = 0, rh1 = 0, rh2 = 0, rll0 = 0, rll1 = 0, rhl = 0;
 
   Real Kappa(Real Ti, Real Te, Real rho) const {
     if (!(Te > 0)) return 0;
     const Real x = rho / ctx.ElRho0;
-    const Real lnx = std::log(x);
-    const Real lnT = std::log(Te);
-    const KS ks = KSOf(Gs, S0, S1, Te);
-    const Real csV = ks.slope * std::exp(0.6L * lnx);
+    const Real sx = std::sqrt(x);
+    // Te^0.1 by one exponential; Te^0.3 is its cube.
+    const Real t01 = std::exp(0.1L * std::log(Te));
+    const KS ks = KSOf(Gs, S0, S1, Te, t01 * t01 * t01);
+    const Real csV = ks.slope * x06(x);
     // (v0*x^(5/6) + vT*Te^1.25)^0.8
-    const Real v = v0 * std::exp((5.0L / 6) * lnx) + vT * Te * std::sqrt(std::sqrt(Te));
+    const Real v = v0 * sx * Cbrt(x) + vT * Te * std::sqrt(std::sqrt(Te));
     const Real vs2 = std::exp(0.8L * std::log(v)) * 1e16L;
-    const Real nuSe = 1 / (invNd * std::exp(-0.1L * lnT) + invNs / Te);
+    const Real nuSe = 1 / (invNd / t01 + invNs / Te);
     // Resistivity fits of the lattice at Ti.
     const Real rl = rl0 + Ti * (rl1 + Ti * rl2);
     const Real rh = rh0 + Ti * (rh1 + Ti * rh2);
