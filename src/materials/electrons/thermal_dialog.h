@@ -20,10 +20,16 @@
 //     an existing name takes the page caption as prefix ("NoMetall_ZEdit").
 //   - The read-only fields EF0eVEdit, TFEdit and gEdit show values derived from
 //     the others; a value set there is replaced by the derived one at once.
-// The pages after "Simple metall" are listed but not part of this build:
+// The metal pages ("Noble Metall", "TransMetall", "Ta", "NewAu", "Au1",
+// "Ag1", "Ru", "Mo", "Rextr", "Met_kab") each keep their own fields in a
+// struct of their model's file (the members Noble, TransMetall ...); a field
+// whose name an earlier page took is published as "<Caption>_<name>"
+// ("Ta_aEdit", "TransMetall_gEdit"). The metal frame adds `rho_mdEdit` and
+// shows gamma0 in `gEdit`. Choosing a material in the frame's list shows its
+// page and loads its preset. Pages that this build lacks (ElPageAvailable):
 // choosing one, directly in `Page` or through the Materials or Metalls lists,
-// tells the user so through the question port ("Ta: this electron model is not
-// available yet") and keeps the page and the list choice as they were.
+// tells the user so through the question port ("NoMetall: this electron model
+// is not available yet") and keeps the page and the list choice as they were.
 //
 // Slot functions read the shared parameters ElRho0, ElRhoMd, ElAlphaRho and
 // ElKappaConst from the context when they are called, so a later OK (or the
