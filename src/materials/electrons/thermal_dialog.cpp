@@ -353,6 +353,7 @@ void TThermParamDialog::ApplyMaterialPreset(int item) {
     case 6:  // NAu
       EnterMaterial(19.30103208886L, 197.3L, 1);
       ShowGoldFrequencies(NewAu.Kappa);
+      if (SetSpallGold) SetSpallGold(0.005L, 7764, 1336, 500);
       break;
     case 8:  // A&g1: Z first
       At("ZEdit").Set(Real(1));
@@ -454,6 +455,9 @@ void TThermParamDialog::DensityRelations(DensityField left) {
   }
   if (mEdit < 1) mEdit = 1;
   if (rhoEdit == 0) rhoEdit = NatEdit * mEdit / el::kNAv;
+  // "Met_kab": a new rho0 keeps rho_md at least 1/VeC.
+  if (left == DensityField::kRho && Page == el_page::kMetKab && MetKab.VeCEdit > 0)
+    rho_mdEdit = std::max(1 / MetKab.VeCEdit, rho_mdEdit);
 
   if (edited >= 0) {
     // Recompute the one of the other two fields that was edited longest ago
@@ -486,6 +490,26 @@ void TThermParamDialog::UpdateDerived() {
   TFEdit = gas_.TF(r23);
   EF0eVEdit = TFEdit * el::kKelvinToEV;
   gEdit = r23 != 0 ? gas_.Gamma(r23) : 0;
+  // The metal frames show gamma0 at the effective density rho0*w(rho0/rho_md).
+  const Real md = FrameRhoMd();
+  if (md >= 0 && mAt_ > 0) gEdit = FrameGamma0(z_ / mAt_, md, rhoEdit);
+}
+
+Real TThermParamDialog::FrameRhoMd() const {
+  switch (Page) {
+    case el_page::kTransMetall: return TransMetall.VeCEdit > 0 ? 1 / TransMetall.VeCEdit : 0;
+    case el_page::kTa: return Ta.VeCEdit > 0 ? 0.5L / Ta.VeCEdit : 0;
+    case el_page::kNobleMetall:
+    case el_page::kNewAu:
+    case el_page::kAg1:
+    case el_page::kMo:
+    case el_page::kMetKab: return rho_mdEdit;
+    default: return -1;
+  }
+}
+
+void TThermParamDialog::qTlimEditEnter() {
+  if (Au1.qTlimEdit == 0) Au1.qTlimEdit = 1e7L;
 }
 
 void TThermParamDialog::FormShow() {

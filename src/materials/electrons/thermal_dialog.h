@@ -223,6 +223,9 @@ class TThermParamDialog : public DialogModel, public ElPageFieldSink {
   // Sets the spallation dialog's material list to the named metal ("Al", "Ag")
   // when that list has it. Empty: nothing happens.
   std::function<void(std::string_view metal)> SetSpallMaterial;
+  // Fills the spallation dialog with gold's constants of the "NAu" preset
+  // (eta, Tc and Tm in K, sigma_m) and runs its sigma_m exit. Empty: nothing.
+  std::function<void(Real eta, Real Tc, Real Tm, Real sigmaM)> SetSpallGold;
 
   // --- Actions ---
   // When the dialog is shown: a zero rho0 of the material frame becomes the
@@ -249,6 +252,8 @@ class TThermParamDialog : public DialogModel, public ElPageFieldSink {
   void MetallsClick();
   // Entering k_iEdit while it is 0 proposes k_i = 0.8 and, when b_r is 0, b_r = 0.2142.
   void k_iEditEnter();
+  // Entering the "Au1" flux limit while it is 0 proposes 1e7 kW/cm2.
+  void qTlimEditEnter();
   // Algorithm of the three density fields: after `left` was edited the field
   // not edited is recomputed from the other two; zero and too small values are
   // replaced; then m_at, Z, the Fermi constants and the shown fields follow.
@@ -297,6 +302,10 @@ class TThermParamDialog : public DialogModel, public ElPageFieldSink {
   // The common OK of the free-electron metal frame: the base OK, the gas of
   // rho_md, the plasma-conductivity constant and the gas in ElEe, ElCe, ElPe.
   bool MetalFrameAccept(Origin origin, Real rhoMd);
+  // rho_md of the free-electron gas of the page on show (VeC's share on
+  // "TransMetall" and "Ta", the rho_md field on the others); -1 on the pages
+  // without that gas.
+  [[nodiscard]] Real FrameRhoMd() const;
   bool AcceptMetalPage(int page, Origin origin);
   // The fields each page shows besides the frame's.
   std::array<std::vector<std::string>, el_page::kCount> pageFields_;

@@ -99,6 +99,32 @@ TEST_F(MetalRules, ListsRouteToTheMetalPagesWithTheirPresets) {
   EXPECT_EQ(dlg.Page, el_page::kTransMetall);
 }
 
+TEST_F(MetalRules, FrameFieldRules) {
+  // gamma0 is shown at the effective density rho0*w(rho0/rho_md).
+  Material("Au");
+  const Real g = dlg.gEdit;
+  dlg.At("rho_mdEdit").Set(Real(12));  // rho0/rho_md = 1.6: w = 0.84
+  dlg.At("rhoEdit").Set(dlg.rhoEdit);
+  const Real w = 1 - (2 - dlg.rhoEdit / 12) * (2 - dlg.rhoEdit / 12);
+  EXPECT_NEAR(static_cast<double>(dlg.gEdit / (g / std::cbrt(w * w))), 1, 1e-12);
+  // "NAu" fills the spallation dialog with gold's constants.
+  std::vector<Real> spall;
+  dlg.SetSpallGold = [&](Real eta, Real Tc, Real Tm, Real s) { spall = {eta, Tc, Tm, s}; };
+  Material("NAu");
+  EXPECT_EQ(spall, (std::vector<Real>{0.005L, 7764, 1336, 500}));
+  // "Au1": entering an empty flux limit proposes 1e7 kW/cm2.
+  Material("Au1");
+  dlg.qTlimEditEnter();
+  EXPECT_EQ(dlg.Au1.qTlimEdit, 1e7L);
+  dlg.Au1.qTlimEdit = 5e6L;
+  dlg.qTlimEditEnter();
+  EXPECT_EQ(dlg.Au1.qTlimEdit, 5e6L);
+  // "Met_kab": a new rho0 keeps rho_md at least 1/VeC.
+  Material("Ni");  // rho_md = 0.5/VeC
+  dlg.At("rhoEdit").Set(Real(8.9));
+  EXPECT_EQ(dlg.rho_mdEdit, 1 / 0.574L);
+}
+
 TEST_F(MetalRules, EachPageShowsItsOwnFieldsUnderPrefixedNamesWhereTheyClash) {
   Material("Ta");
   EXPECT_TRUE(dlg.At("ApEdit").Visible());
