@@ -781,6 +781,7 @@ bool MainWindow::ThermalDialog() {
   DialogFormOptions o;
   o.okButton = false;  // the pages' own OK, NoConduct and No end the dialog
   o.hidden = {"CloseBy"};
+  o.packVisible = true;  // the fields of the page on show only, without gaps
   o.buttonEnds = [&th](const std::string& button) {
     int closeBy = -1;
     if (button == "OkBtn" || button == "OkBitBtn2") closeBy = 0;

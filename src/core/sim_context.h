@@ -30,10 +30,13 @@ class THydrStat;
 // context holds them so that the installed functions of the main and the left
 // material read one shared set at call time.
 struct EosParams;
+// A tabulated equation of state (defined with the tables); the context holds
+// the sets of the main and the left material.
+class TStatEqTables;
 
-using RealFn = Slot<Real(Real, Real)>;   // (T|E|P, rho) -> value
-using BoolFn = Slot<bool(Real, Real)>;   // (T, rho) -> predicate
-using IntFn = Slot<int(Real, Real)>;     // (T, rho) -> phase code
+using RealFn = Slot<Real(Real, Real)>;  // (T|E|P, rho) -> value
+using BoolFn = Slot<bool(Real, Real)>;  // (T, rho) -> predicate
+using IntFn = Slot<int(Real, Real)>;    // (T, rho) -> phase code
 using ColorFn = Slot<TColor(Real, Real)>;
 using KappaFn = Slot<Real(Real, Real, Real)>;  // (Ti, Te, rho) -> conductivity
 using ShapeFn = Slot<Real(Real)>;              // a shape of one variable (x, y or t)
@@ -48,14 +51,27 @@ struct TConvRecord {
   Real SumScale = 0;
 };
 
+// The shared constants of the free-electron metal pages, read by their slot
+// functions at call time (a later OK of another metal page changes them for
+// functions still installed, as the layer switch restores them per material).
+struct ElMetalParams {
+  Real RhoMd2 = 0;     // g/cm3, 2*rho_md
+  Real TeC = 0;        // K, below it the combination functions follow the table's phase
+  Real TeCHalf = 0;    // K, TeC/2
+  Real VeC = 0;        // cm3/g, specific volume separating the metal from the electron gas
+  Real GammaCoef = 0;  // gamma0 * rho0_eff^(2/3), kJ/g/K^2 * (g/cm3)^(2/3)
+  Real KplCoef = 0;    // Kp of the plasma conductivity Kp * Te^(5/2), kW/cm/K^(7/2)
+  Real EFTeCHalf = 0;  // K, TeC/2 of the kappa-alpha-beta frame (its own)
+};
+
 // One layer of a layered target: which material, which cells, its initial
 // density and the adhesion pressure of its interface.
 struct LayerRecord {
-  int Material = 0;     // index into Materials
+  int Material = 0;  // index into Materials
   int FirstCell = 0;
   int CellCount = 0;
-  Real Rho0 = 0;        // g/cm3
-  Real Padh = 0;        // GPa, the PadhEdit value
+  Real Rho0 = 0;  // g/cm3
+  Real Padh = 0;  // GPa, the PadhEdit value
 };
 
 // Snapshot of a complete material configuration, restored by SelectMaterial:
@@ -70,14 +86,19 @@ struct MaterialRecord {
   std::function<Real(Real, Real)> ElDPeDTe, MatDPeDTe;
   std::function<Real(Real, Real, Real)> ElKappa;
   bool SpallOn = false;
-  Real ShearG = 0;      // GPa, 0 without the elastic model
+  Real ShearG = 0;  // GPa, 0 without the elastic model
   Real ElAlphaRho = 0;
   Real ElRho0 = 0;
   Real ElRhoMd = 0;
   Real ElKappaConst = 0;  // the Constant page's conductivity, read at call time
   Real FluxLimit = 1e30L;
-  Real TeC = 0;         // K
-  Real VeC = 0;         // cm3/g
+  Real TeC = 0;  // K
+  Real VeC = 0;  // cm3/g
+  // The free-electron constants the metal pages' functions read at call time.
+  ElMetalParams ElMetal;
+  Real ElCcl = 0;
+  Real ElZ = 0;
+  Real ElMAt = 0;
   std::vector<std::array<Real, 3>> Coefficients;  // tabulated metal page only
   // The EOS models' parameter sets as they were when the material was recorded,
   // so that two layers of one model with different parameters stay apart.
@@ -106,25 +127,25 @@ class SimContext {
   void SetPort(QuestionPort* port);
 
   // --- The three solver objects (all of one class at any time) ---
-  std::unique_ptr<THydrStat> State;     // accepted level at `Time`
-  std::unique_ptr<THydrStat> NewState;  // the new time level during a step
-  std::unique_ptr<THydrStat> IterState; // every other iterate of the new level
+  std::unique_ptr<THydrStat> State;      // accepted level at `Time`
+  std::unique_ptr<THydrStat> NewState;   // the new time level during a step
+  std::unique_ptr<THydrStat> IterState;  // every other iterate of the new level
   // Exchange `State` and `NewState` after an accepted step (references, not data).
   void SwapStates() noexcept { State.swap(NewState); }
 
   // --- Geometry and mesh ---
-  int Dspc = 1;          // 1 plane equal-mass, 0 plane per-cell masses, 2 cylinder, 3 sphere
-  int SpaceDim = 1;      // nu = max(Dspc, 1)
-  int GeomExp = 0;       // nu - 1
-  Real GeomFactor = 1;   // 2^(nu-1)*pi, 1 in plane
-  Real L = 0;            // cm, initial total length
-  Real h0 = 0;           // cm, initial uniform cell width L/N
-  Real rho0 = 0;         // g/cm3, initial density of the main material
-  Real rho0l = 0;        // g/cm3, initial density of the second ("left") material
-  Real dm = 0;           // g/cm2, cell mass of the equal-mass plane mesh
-  int ShiftDiv = 0;      // signed count of cells of the second material
-  Real Lx0 = 0;          // cm, reference position of the outer surface
-  Real xGr0 = 0;         // cm, reference position of the interface with the second material
+  int Dspc = 1;                // 1 plane equal-mass, 0 plane per-cell masses, 2 cylinder, 3 sphere
+  int SpaceDim = 1;            // nu = max(Dspc, 1)
+  int GeomExp = 0;             // nu - 1
+  Real GeomFactor = 1;         // 2^(nu-1)*pi, 1 in plane
+  Real L = 0;                  // cm, initial total length
+  Real h0 = 0;                 // cm, initial uniform cell width L/N
+  Real rho0 = 0;               // g/cm3, initial density of the main material
+  Real rho0l = 0;              // g/cm3, initial density of the second ("left") material
+  Real dm = 0;                 // g/cm2, cell mass of the equal-mass plane mesh
+  int ShiftDiv = 0;            // signed count of cells of the second material
+  Real Lx0 = 0;                // cm, reference position of the outer surface
+  Real xGr0 = 0;               // cm, reference position of the interface with the second material
   std::vector<Real> NodeMass;  // [0..N]
   std::vector<Real> CellMass;  // [0..N-1]
   std::vector<Real> HalfVol;   // [0..2N+1], halves of the cells of the uniform initial mesh
@@ -132,7 +153,7 @@ class SimContext {
   void SetGeometry(int dspc);
 
   // --- Boundary settings of the mechanics ---
-  Real Pout = 0;          // GPa, external pressure on nodes 0 and N; also P[N]
+  Real Pout = 0;  // GPa, external pressure on nodes 0 and N; also P[N]
   bool LeftFixed = false;
   bool LeftNonNeg = false;
   bool NoMove = false;
@@ -149,10 +170,10 @@ class SimContext {
   void SetHeatBoundaries(bool leftIsT0, bool rightIsT0, Real TRight, Real TLeft);
 
   // --- Time, step and run control ---
-  Real Time = 0;          // s, time of State
-  Real dtMax = 0;         // s, largest time step
+  Real Time = 0;   // s, time of State
+  Real dtMax = 0;  // s, largest time step
   bool Running = false;
-  int IterLimit = 7;      // 7, or 50 at the floor step
+  int IterLimit = 7;  // 7, or 50 at the floor step
   bool AtFloorStep = false;
   int IterCount = 0;
   // Largest factor by which an accepted step may grow the next one; 0 leaves
@@ -168,7 +189,7 @@ class SimContext {
   struct OldLevelCache {
     const void* Of = nullptr;
     std::vector<Real> Rate;             // SpecVolRate of each cell
-    std::vector<Real> Rho;  // Density of each cell
+    std::vector<Real> Rho;              // Density of each cell
     std::vector<unsigned char> Exempt;  // cells without a local viscous term
     // The level the three arrays were last filled from; a retry of the same
     // step finds them filled.
@@ -187,27 +208,27 @@ class SimContext {
   } Count;
   // The last refused step attempt: what a run that stops on it reports.
   struct StepRefusal {
-    Real Time = 0;            // time of the accepted level
-    Real Dt = 0;              // the step length tried
-    int Iterations = 0;       // iterations done
-    Real R1 = 0, R2 = 0;      // convergence ratios of the last two passes
+    Real Time = 0;               // time of the accepted level
+    Real Dt = 0;                 // the step length tried
+    int Iterations = 0;          // iterations done
+    Real R1 = 0, R2 = 0;         // convergence ratios of the last two passes
     bool FloatingPoint = false;  // a pass of the attempt failed in the arithmetic
   } LastRefusal;
   // The step controller stopped the run: a refusal at the smallest step.
   bool StoppedByRefusal = false;
 
   // --- Artificial viscosity ---
-  int ViscType = 0;       // 0 No, 1 Symm, 2 Loc, 3 LimOnly
+  int ViscType = 0;  // 0 No, 1 Symm, 2 Loc, 3 LimOnly
   Real ViscScale = 0;
-  Real ViscDuMin = 0;     // cm/s, most negative velocity jump seen
+  Real ViscDuMin = 0;  // cm/s, most negative velocity jump seen
 
   // --- Iteration control ---
   TConvRecord ConvV, ConvX, ConvE, ConvT, ConvP;
   // The two-temperature quantities' own records: their scales follow those of
   // T, E and P, their previous changes are their own.
   TConvRecord ConvTe, ConvEe, ConvEi, ConvPi, ConvPe;
-  Real AutoAcceptR = 0;   // remembered "Yes to all" of the non-convergence question
-  Real AutoRejectR = 0;   // remembered "No to all"
+  Real AutoAcceptR = 0;  // remembered "Yes to all" of the non-convergence question
+  Real AutoRejectR = 0;  // remembered "No to all"
   bool TraceIterations = false;
   std::string TraceFile;  // path of the iteration trace; each write opens, appends, closes
 
@@ -216,9 +237,9 @@ class SimContext {
   bool NoThermo = false;
   bool NoMetal = false;
   bool NegTNoAsk = false;
-  Real UnitScale = 1;     // cm/s: 1 for reduced units, 1e5 for physical units
+  Real UnitScale = 1;  // cm/s: 1 for reduced units, 1e5 for physical units
   Real FluxLimit = 1e30L;
-  Real ElZ = 0;           // conduction electrons per atom of the cell being evaluated
+  Real ElZ = 0;  // conduction electrons per atom of the cell being evaluated
 
   // --- EOS slots of the main material (solver level) ---
   RealFn EosE{"EosE"}, EosP{"EosP"}, EosCv{"EosCv"};
@@ -234,6 +255,12 @@ class SimContext {
   // --- Phase ---
   ColorFn PhaseColor{"PhaseColor"}, PhaseColorl{"PhaseColorl"};
   IntFn PhaseCodeFn{"PhaseCodeFn"}, PhaseCodeFnl{"PhaseCodeFnl"};
+  // --- Tabulated EOS (filled while TabEOS / TabEOSl holds) ---
+  // The table's phase code at (T, rho): weighed in the cell for the main
+  // material, the cell's lower corner for the left one.
+  IntFn TabPhaseFn{"TabPhase"}, TabPhaseFnl{"TabPhasel"};
+  // The table's mixture fraction at (T, rho) of the main material (0..1).
+  RealFn TabMixFn{"TabMix"};
   // --- Conductivity of the lattice, kW/cm/K ---
   RealFn IonKappa{"IonKappa"}, IonKappal{"IonKappal"};
   // --- Ion part of the two-temperature composition ---
@@ -251,20 +278,21 @@ class SimContext {
   Real ElRhoMd = 0;       // g/cm3, density below which there are no free electrons
   Real ElAlphaRho = 0;    // alpha/rho0 of the constant coupling
   Real ElKappaConst = 0;  // kW/cm/K, the Constant page's conductivity
+  ElMetalParams ElMetal;  // the free-electron metal pages' shared constants
   int ElMaterial = 0;     // index of the chosen material in the page's list
   std::string ElMaterialName;
-  int ElPage = -1;        // page of the electron dialog last accepted, -1 none
+  int ElPage = -1;  // page of the electron dialog last accepted, -1 none
 
   // --- Layers and materials of a layered target ---
   std::vector<LayerRecord> Layers;
   std::vector<MaterialRecord> Materials;
-  Real Padh = 0;          // GPa, adhesion pressure of the current interface (<= 0)
-  Real Padh2 = 0;         // 2*Padh
-  bool AddQeg = false;    // electron heat flux into the second material
-  bool FixTe = false;     // electron temperature held at FixedTe
-  Real FixedTe = 0;       // K
+  Real Padh = 0;        // GPa, adhesion pressure of the current interface (<= 0)
+  Real Padh2 = 0;       // 2*Padh
+  bool AddQeg = false;  // electron heat flux into the second material
+  bool FixTe = false;   // electron temperature held at FixedTe
+  Real FixedTe = 0;     // K
   // --- Tension record of the spallation model ---
-  std::vector<Real> Tneg; // per cell: time under tension, negative when broken
+  std::vector<Real> Tneg;  // per cell: time under tension, negative when broken
   Real TnegTime = 0;
   Real TnegStart = 0;
   // Install the material of record k (Materials[k]) into the slots before a
@@ -272,29 +300,39 @@ class SimContext {
   Slot<void(int)> SelectMaterialFn{"SelectMaterial"};
 
   // --- External heat source Q(x, t) = QextAmp * f(x) * g(t) (core/heat_source.h) ---
-  Real QextTau = 0;       // s, pulse duration tau
-  Real QextD = 0;         // cm, absorption depth d, signed: d > 0 heats the end x0, d < 0 the start
-  Real QextAmp = 0;       // kJ/(cm3 s), amplitude with the shapes' normalisation
-  Real QextX0 = 0;        // cm, length of the heated material
-  ShapeFn QextTimeFn{"QextTimeFn"};      // g(t); empty means 0
-  ShapeFn QextTimeIntegral{"QextTimeIntegral"};  // an antiderivative of g, for the exact mean over a step
-  ShapeFn QextSpaceFn{"QextSpaceFn"};    // A*f(x), x from the heated material's first node
-  ShapeFn PreHtSpaceFn{"PreHtSpaceFn"};  // pre-heating of the second material, y >= 0 from the interface
-  Real PreHtAmp = 0;      // kJ/(cm3 s)
-  Real PreHtD = 0;        // cm, > 0
-  std::vector<Real> QextCell;  // per cell: integral of the space shape over the cell (times R^GeomExp)
-  Real QextTime = 0;      // (g(t) + g(t + dt))/2 of the current step
+  Real QextTau = 0;  // s, pulse duration tau
+  Real QextD = 0;    // cm, absorption depth d, signed: d > 0 heats the end x0, d < 0 the start
+  Real QextAmp = 0;  // kJ/(cm3 s), amplitude with the shapes' normalisation
+  Real QextX0 = 0;   // cm, length of the heated material
+  ShapeFn QextTimeFn{"QextTimeFn"};  // g(t); empty means 0
+  ShapeFn QextTimeIntegral{
+      "QextTimeIntegral"};             // an antiderivative of g, for the exact mean over a step
+  ShapeFn QextSpaceFn{"QextSpaceFn"};  // A*f(x), x from the heated material's first node
+  ShapeFn PreHtSpaceFn{
+      "PreHtSpaceFn"};  // pre-heating of the second material, y >= 0 from the interface
+  Real PreHtAmp = 0;    // kJ/(cm3 s)
+  Real PreHtD = 0;      // cm, > 0
+  std::vector<Real>
+      QextCell;       // per cell: integral of the space shape over the cell (times R^GeomExp)
+  Real QextTime = 0;  // (g(t) + g(t + dt))/2 of the current step
 
   // --- EOS selection state ---
-  int EOSType = -1;       // EqType index of the main material's last accepted selection
-  int EOSTypel = -1;      // same for the left material
-  int EOSMaterial = 0;    // material index inside the chosen model
+  int EOSType = -1;     // EqType index of the main material's last accepted selection
+  int EOSTypel = -1;    // same for the left material
+  int EOSMaterial = 0;  // material index inside the chosen model
   bool TabEOS = false;
   bool TabEOSl = false;
+  // The table sets of the main and the left material; the table functions
+  // read them when called. Replaced as a whole by a successful load.
+  std::shared_ptr<TStatEqTables> TabSet, TabSetl;
+  // "Scaled Tab": the table is read at T* = TScall*T + TSchift (K); one pair
+  // for both materials.
+  Real TScall = 2;
+  Real TSchift = -291.8305827L;
   bool SpallOn = false;
-  bool Foam = false;      // spallation option "Foam:": broken cells keep a foam pressure
-  Real KappaConst = 0;    // constant of the "&kappa" conductivity option (main material)
-  Real KappaConstl = 0;   // same for the left material
+  bool Foam = false;     // spallation option "Foam:": broken cells keep a foam pressure
+  Real KappaConst = 0;   // constant of the "&kappa" conductivity option (main material)
+  Real KappaConstl = 0;  // same for the left material
   IdealGasParams IdealGas;
   std::shared_ptr<EosParams> EosParamSets;  // created by the first model that needs it
 

@@ -2,8 +2,6 @@
 // layer in front of a second material at the end, the material and layer
 // records, the layers window's rows, and SelectMaterial, which installs a
 // recorded material before its layer's cells are processed.
-#include "setup/init_dialog.h"
-
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -11,6 +9,7 @@
 #include "materials/electrons/thermal_dialog.h"
 #include "materials/eos/eos_params.h"
 #include "materials/eos/eos_select.h"
+#include "setup/init_dialog.h"
 #include "setup/layers_tab.h"
 
 namespace tessmar {
@@ -140,6 +139,12 @@ MaterialRecord TInitional::CurrentMaterial() const {
   m.ElRhoMd = c.ElRhoMd;
   m.ElKappaConst = c.ElKappaConst;
   m.FluxLimit = c.FluxLimit;
+  m.ElMetal = c.ElMetal;
+  m.TeC = c.ElMetal.TeC;
+  m.VeC = c.ElMetal.VeC;
+  m.ElCcl = c.ElCcl;
+  m.ElZ = c.ElZ;
+  m.ElMAt = c.ElMAt;
   m.EosParamsSnapshot = SnapshotEosParams(c);
   return m;
 }
@@ -273,6 +278,10 @@ void TInitional::SelectMaterial(int k) {
   c.ElRhoMd = m.ElRhoMd;
   c.ElKappaConst = m.ElKappaConst;
   c.FluxLimit = m.FluxLimit;
+  c.ElMetal = m.ElMetal;
+  c.ElCcl = m.ElCcl;
+  c.ElZ = m.ElZ;
+  c.ElMAt = m.ElMAt;
   // The model's parameters as this material had them, before its model is
   // installed again: two layers of one model may differ in them.
   RestoreEosParams(c, m.EosParamsSnapshot);

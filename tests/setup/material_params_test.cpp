@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "base/question_port.h"
+#include "materials/electrons/thermal_dialog.h"
 #include "materials/eos/eos_dialog.h"
 #include "materials/eos/eos_params.h"
 #include "materials/eos/eos_select.h"
@@ -102,6 +105,37 @@ TEST_F(LayerMaterials, ConductivityPerMaterial) {
     EXPECT_NEAR(static_cast<double>(ctx.IonKappa(400, 1)), static_cast<double>(expected[k]), 1e-10)
         << k;
   }
+}
+
+// Metal electron pages read shared constants (rho_md, TeC, VeC, the gas's
+// coefficients) when called: each material's record keeps them, so a layer
+// of Ta and one of Au1 (different TeC, VeC and rho_md) each compute with
+// their own after the switch.
+TEST_F(LayerMaterials, MetalElectronPagesKeepTheirSharedConstants) {
+  TThermParamDialog thermal(ctx);
+  init.SelectEosHook = [](int, int, bool) {};  // electrons only
+  const Real Te = 8000, rho = 5;               // inside both materials' blending bands
+  struct Seen {
+    Real ee, pe, ce, kappa;
+  };
+  std::vector<Seen> seen;
+  for (const char* item : {"Ta", "Au1", "Ni"}) {
+    thermal.At("Materials").SetText(item);
+    ASSERT_TRUE(thermal.AcceptElParams(thermal.Page)) << item;
+    seen.push_back(
+        {ctx.ElEe(Te, rho), ctx.ElPe(Te, rho), ctx.ElCe(Te, rho), ctx.ElKappa(1000, Te, rho)});
+    ctx.Materials.push_back(init.CurrentMaterial());
+  }
+  for (int k : {0, 1, 2, 0}) {
+    init.SelectMaterial(k);
+    const Seen& s = seen[static_cast<std::size_t>(k)];
+    EXPECT_EQ(ctx.ElEe(Te, rho), s.ee) << k;
+    EXPECT_EQ(ctx.ElPe(Te, rho), s.pe) << k;
+    EXPECT_EQ(ctx.ElCe(Te, rho), s.ce) << k;
+    EXPECT_EQ(ctx.ElKappa(1000, Te, rho), s.kappa) << k;
+  }
+  EXPECT_EQ(ctx.Materials[0].TeC, 15000);
+  EXPECT_EQ(ctx.Materials[1].VeC, 0.21L);
 }
 
 }  // namespace

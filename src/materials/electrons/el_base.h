@@ -47,6 +47,13 @@ inline Real Pow72(Real x) {
   return x * x * x * std::sqrt(x);
 }
 
+// x^e for x >= 0 through one logarithm and one exponential (a tenth of the
+// cost of powl); 0^e is 0 for e > 0.
+inline Real PowPos(Real x, Real e) {
+  if (x == 0) return e > 0 ? 0 : (e == 0 ? 1 : HUGE_VALL);
+  return std::exp(e * std::log(x));
+}
+
 // The last argument of rho^(2/3) and its value, reused when the same argument
 // comes again (a cell's energy, heat capacity and conductivity are evaluated at
 // the same density one after the other); with a cell index (CellMemo) one per

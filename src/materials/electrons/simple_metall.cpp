@@ -13,12 +13,15 @@ namespace tessmar {
 
 namespace {
 
-// Solid mass fraction of a mixed lattice state, the weight of the solid
-// collision frequency: the model's solid fraction when it has one, else one
-// minus its liquid fraction, else (a mixture without fractions) an even mix.
+// Weight of the solid collision frequency in a mixed lattice state: the
+// table's mixture fraction for a tabulated EOS, else the model's solid
+// fraction when it has one, else one minus its liquid fraction, else (a
+// mixture without fractions) an even mix.
 Real SolidFraction(const SimContext& ctx, Real Ti, Real rho) {
   Real x = 0.5L;
-  if (ctx.EosSolFrac)
+  if (ctx.TabEOS && ctx.TabMixFn)
+    x = ctx.TabMixFn(Ti, rho);
+  else if (ctx.EosSolFrac)
     x = ctx.EosSolFrac(Ti, rho);
   else if (ctx.EosLiqFrac)
     x = 1 - ctx.EosLiqFrac(Ti, rho);

@@ -11,6 +11,7 @@
 #include "base/fp_guard.h"
 #include "base/question_port.h"
 #include "materials/electrons/constant_electrons.h"
+#include "materials/electrons/free_electron_frame.h"
 #include "materials/electrons/simple_metall.h"
 
 namespace tessmar {
@@ -51,7 +52,10 @@ ElPageNotAvailableError::ElPageNotAvailableError(int page)
     : std::runtime_error(ElPageNotAvailableText(page)), page_(page) {}
 
 bool ElPageAvailable(int page) {
-  return page == el_page::kConstant || page == el_page::kSimpleMetall || page == el_page::kSpline;
+  switch (page) {
+    case el_page::kNoMetall: return false;
+    default: return page >= 0 && page < el_page::kCount;
+  }
 }
 
 std::string ElPageNotAvailableText(int page) {
@@ -152,6 +156,42 @@ TThermParamDialog::TThermParamDialog(SimContext& ctx)
 
   AddSplineFields();
 
+  // The free-electron metal frame
+  AddReal("rho_mdEdit", "rho_md", rho_mdEdit, 0)
+      .Help("g/cm3: no free electrons at and below this density")
+      .OnExit([this] {
+        rhoMdEdited_ = true;
+        ctx_.ElRhoMd = rho_mdEdit;
+        ctx_.ElMetal.RhoMd2 = 2 * rho_mdEdit;
+        UpdateDerived();
+      });
+
+  // The metal pages, in tab order
+  Noble.Publish(*this);
+  TransMetall.Publish(*this);
+  Ta.Publish(*this);
+  NewAu.Publish(*this);
+  Au1.Publish(*this);
+  Ag1.Publish(*this);
+  Ru.Publish(*this);
+  Mo.Publish(*this);
+  Rextr.Publish(*this);
+  PageChoice(el_page::kMetKab, "Mode", "Mode", MetKab.Mode,
+             {"free electrons", "transition metal", "Ti"}, met_kab_mode::kFreeElectrons)
+      .Help(
+          "the electrons' energy and pressure: free electrons (Al), TransMetall fit (Ni, Fe), Ti "
+          "fit");
+  MetKab.Publish(*this);
+  At(PageFieldName(el_page::kMetKab, "k0lEdit")).OnExit([this] {
+    MetKab.TieLiquid(true, gas_.TF1);
+  });
+  At(PageFieldName(el_page::kMetKab, "k0lxlmEdit")).OnExit([this] {
+    MetKab.TieLiquid(false, gas_.TF1);
+  });
+  At(PageFieldName(el_page::kMetKab, "VeCEdit")).OnExit([this] {
+    if (MetKab.VeCEdit != 0 && !rhoMdEdited_) rho_mdEdit = 1 / MetKab.VeCEdit;
+  });
+
   AddButton("OkBtn", "&OK", [this] {
     LastResult = OkBtnClick();
   }).Help("install the electron model of this page");
@@ -170,6 +210,40 @@ TThermParamDialog::TThermParamDialog(SimContext& ctx)
   UpdateControls();
 }
 
+// --- The pages' own fields ---
+
+Field& TThermParamDialog::PageReal(int page, const std::string& name, std::string caption,
+                                   Real& target, Real def) {
+  const std::string key = PageFieldName(page, name);
+  pageFields_.at(static_cast<std::size_t>(page)).push_back(key);
+  return AddReal(key, std::move(caption), target, def);
+}
+
+Field& TThermParamDialog::PageCheck(int page, const std::string& name, std::string caption,
+                                    bool& target, bool def) {
+  const std::string key = PageFieldName(page, name);
+  pageFields_.at(static_cast<std::size_t>(page)).push_back(key);
+  return AddCheck(key, std::move(caption), target, def);
+}
+
+Field& TThermParamDialog::PageChoice(int page, const std::string& name, std::string caption,
+                                     int& target, std::vector<std::string> items, int def) {
+  const std::string key = PageFieldName(page, name);
+  pageFields_.at(static_cast<std::size_t>(page)).push_back(key);
+  return AddChoice(key, std::move(caption), target, std::move(items), def);
+}
+
+std::string TThermParamDialog::PageFieldName(int page, const std::string& name) const {
+  const auto& own = pageFields_.at(static_cast<std::size_t>(page));
+  std::string prefixed = StripAmpersands(kElPageCaptions.at(static_cast<std::size_t>(page)));
+  prefixed.erase(std::remove(prefixed.begin(), prefixed.end(), ' '), prefixed.end());
+  prefixed += "_" + name;
+  // Already published by this page under one of the two names.
+  for (const std::string& k : own)
+    if (k == name || k == prefixed) return k;
+  return Find(name) == nullptr ? name : prefixed;
+}
+
 // --- Controls ---
 
 void TThermParamDialog::UpdateControls() {
@@ -186,7 +260,7 @@ void TThermParamDialog::UpdateControls() {
     show(name, p >= el_page::kSimpleMetall);
   for (const char* name : {"EF0eVEdit", "Materials"}) show(name, p > el_page::kSimpleMetall);
   for (const char* name : {"Rho_mdEdit", "nu0Edit", "nuTEdit", "nuAEdit", "nuBEdit", "nuCEdit",
-                           "nusEdit", "nuiEdit", "kzEdit", "Metalls", "gEdit"})
+                           "nusEdit", "nuiEdit", "kzEdit", "Metalls"})
     show(name, p == el_page::kSimpleMetall);
   for (const char* name :
        {"SplineInFile", "SplineInButton", "SplineFiles", "GammaEdit", "G1Edit", "G2Edit", "G3Edit",
@@ -197,6 +271,14 @@ void TThermParamDialog::UpdateControls() {
   // The frame's constant alpha serves the Spline page with "Const", or while
   // no coupling has been read.
   if (p == el_page::kSpline) show("alEdit", ConstAlphaCheck || !splineModel_ || !splineModel_->ge);
+  // The pages whose own coupling field stands for alpha hide the frame's.
+  const bool ownAlpha = p == el_page::kNobleMetall || p == el_page::kNewAu || p == el_page::kAu1;
+  if (ownAlpha) show("alEdit", false);
+  show("gEdit", p == el_page::kSimpleMetall || (p > el_page::kNoMetall && p != el_page::kSpline));
+  show("rho_mdEdit", p == el_page::kNobleMetall || p == el_page::kNewAu || p == el_page::kAg1 ||
+                         p == el_page::kMo || p == el_page::kMetKab);
+  for (std::size_t q = 0; q < pageFields_.size(); ++q)
+    for (const std::string& name : pageFields_[q]) show(name.c_str(), static_cast<int>(q) == p);
 }
 
 void TThermParamDialog::RefusePage(int page, const char* field, int& value, int previous) {
@@ -230,6 +312,7 @@ void TThermParamDialog::ChooseMaterial(int index) {
   materialsShown_ = index;
   Page = page;
   PageChange();
+  ApplyMaterialPreset(index);
   if (page == el_page::kSpline) {
     if (ZEdit == 0) At("ZEdit").Set(Real(1));
     SetFocus("SplineInButton");
@@ -242,7 +325,15 @@ void TThermParamDialog::MetallsClick() {
   const int item = Metalls;
   const int page = MetallsPage(item);
   if (page >= 0) {
-    RefusePage(page, "Metalls", Metalls, metallsShown_);
+    if (!ElPageAvailable(page)) {
+      RefusePage(page, "Metalls", Metalls, metallsShown_);
+      return;
+    }
+    metallsShown_ = item;
+    Page = page;
+    PageChange();
+    if (page == el_page::kTransMetall) ApplyTransMetallPreset(item == 2);
+    if (page == el_page::kTa) ApplyMaterialPreset(5);
     return;
   }
   metallsShown_ = item;
@@ -263,6 +354,122 @@ void TThermParamDialog::ApplyMetallPreset(int item) {
     kirEdit = p.br;
     ShearG = p.shearG;
     if (SetSpallMaterial) SetSpallMaterial(p.metal);
+  }
+}
+
+void TThermParamDialog::EnterMaterial(Real rho0, Real matNo, Real Z) {
+  At("rhoEdit").Set(rho0);
+  At("mEdit").Set(matNo);
+  At("ZEdit").Set(Z);
+  ForgetDensityEdits();
+}
+
+void TThermParamDialog::ShowGoldFrequencies(GoldKappaFields& k) {
+  // EF(rho0)/hbar and (EF/hbar)/TF^1.5 of the frame's gas.
+  const Real r23 = Pow23(rhoEdit);
+  k.EFhEdit = gas_.EF(r23) / el::kHbarKJs;
+  const Real TF = gas_.TF(r23);
+  k.nuP1Edit = TF > 0 ? k.EFhEdit / (TF * std::sqrt(TF)) : 0;
+}
+
+void TThermParamDialog::ApplyTransMetallPreset(bool nickel) {
+  if (nickel)
+    EnterMaterial(8.9074292748L, 58.6934L, 1.237L);
+  else
+    EnterMaterial(7.870622104441285704L, 55.877L, 1.3638L);
+  TransMetall.gEdit = 1077;
+  TransMetall.TeCEdit = 6.7e3L;
+  TransMetall.VeCEdit = nickel ? 0.574L : 0.45L;
+  At(PageFieldName(el_page::kTransMetall, "S0Edit")).Set(nickel ? 1.275e5L : 1.7e5L);
+  alEdit = 3.9e9L;
+  k_iEdit = 0.8L;
+  kirEdit = 0.2142L;
+  ShearG = nickel ? 73 : 84;
+}
+
+void TThermParamDialog::ApplyMaterialPreset(int item) {
+  switch (item) {
+    case 1:  // A&u
+      EnterMaterial(19.301066L, 197.3L, 1);
+      ShowGoldFrequencies(Noble.Kappa);
+      break;
+    case 5:  // &Ta
+      EnterMaterial(16.65487384665951972L, 180.9479L, 5);
+      alEdit = 1.27e8L;
+      break;
+    case 6:  // NAu
+      EnterMaterial(19.30103208886L, 197.3L, 1);
+      ShowGoldFrequencies(NewAu.Kappa);
+      if (SetSpallGold) SetSpallGold(0.005L, 7764, 1336, 500);
+      break;
+    case 8:  // A&g1: Z first
+      At("ZEdit").Set(Real(1));
+      EnterMaterial(10.489789L, 107.8682L, 1);
+      Ag1.TeCEdit = 6e3L;
+      Ag1.VeCEdit = 0.53L;
+      alEdit = 4e7L;
+      k_iEdit = 0;
+      kirEdit = 0;
+      ShearG = 30;
+      break;
+    case 7:  // Au&1
+      EnterMaterial(19.3010787368725L, 196.966569L, 1);
+      Au1.eV_KBEdit = 11604.505094120857822L;
+      Au1.TeCEdit = 7.2e3L;
+      Au1.VeCEdit = 0.21L;
+      Au1.alEdit = 0.2L;
+      Au1.KalEdit = 4;
+      ShearG = 27;
+      break;
+    case 9:  // &Ru: Z first
+      At("ZEdit").Set(Real(3));
+      EnterMaterial(12.41L, 101.07L, 3);
+      Ru = RuFields{};
+      Ru.Rho0kEdit = 12.480171729676L;
+      Ru.Trt0Edit = 298;
+      alEdit = 1.8e10L;
+      ShearG = 173;
+      break;
+    case 12:  // &Sn
+      EnterMaterial(7.57543815L, 118.71L, 4);
+      Rextr.SetTinPreset();
+      alEdit = 1e8L;
+      break;
+    case 0:     // &Al
+    case 2:     // &Ni
+    case 4:     // &Fe
+    case 11: {  // T&i
+      static constexpr struct {
+        int item;
+        Real Z, MatNo, rho0, alpha, ki, br, G;
+      } kMetals[] = {
+          {0, 3, 26.98L, 2.7121175137286021352L, 3.5e8L, -1, -1, 26},
+          {2, 1.237L, 58.6934L, 8.9074292748L, 3.9e9L, 0.8L, 0.2142L, 73},
+          {4, 1.3638L, 55.877L, 7.870622104441285704L, 3.9e9L, 0.8L, 0.2142L, 84},
+          {11, 1.22746316578L, 47.9L, 4.504499613L, -1, 0, 0, -1},
+      };
+      for (const auto& m : kMetals) {
+        if (m.item != item) continue;
+        EnterMaterial(m.rho0, m.MatNo, m.Z);
+        MetKab.SetPreset(item);
+        if (m.alpha >= 0) alEdit = m.alpha;
+        if (m.ki >= 0) k_iEdit = m.ki;
+        if (m.br >= 0) kirEdit = m.br;
+        if (m.G >= 0) ShearG = m.G;
+        // rho_md from VeC as its field's exit sets it; Ni takes half of it.
+        rho_mdEdit = item == 2 ? 0.5L / MetKab.VeCEdit : 1 / MetKab.VeCEdit;
+        rhoMdEdited_ = item == 2;
+        MetKab.TieLiquid(true, gas_.TF1);
+      }
+      break;
+    }
+    case 10:  // &Mo
+      EnterMaterial(10.22L, 95.96L, 5);
+      alEdit = 3e9L;
+      Mo.rho00Edit = 10.4024529278930795L;
+      ShearG = 126;
+      break;
+    default: break;
   }
 }
 
@@ -295,6 +502,9 @@ void TThermParamDialog::DensityRelations(DensityField left) {
   }
   if (mEdit < 1) mEdit = 1;
   if (rhoEdit == 0) rhoEdit = NatEdit * mEdit / el::kNAv;
+  // "Met_kab": a new rho0 keeps rho_md at least 1/VeC.
+  if (left == DensityField::kRho && Page == el_page::kMetKab && MetKab.VeCEdit > 0)
+    rho_mdEdit = std::max(1 / MetKab.VeCEdit, rho_mdEdit);
 
   if (edited >= 0) {
     // Recompute the one of the other two fields that was edited longest ago
@@ -327,6 +537,26 @@ void TThermParamDialog::UpdateDerived() {
   TFEdit = gas_.TF(r23);
   EF0eVEdit = TFEdit * el::kKelvinToEV;
   gEdit = r23 != 0 ? gas_.Gamma(r23) : 0;
+  // The metal frames show gamma0 at the effective density rho0*w(rho0/rho_md).
+  const Real md = FrameRhoMd();
+  if (md >= 0 && mAt_ > 0) gEdit = FrameGamma0(z_ / mAt_, md, rhoEdit);
+}
+
+Real TThermParamDialog::FrameRhoMd() const {
+  switch (Page) {
+    case el_page::kTransMetall: return TransMetall.VeCEdit > 0 ? 1 / TransMetall.VeCEdit : 0;
+    case el_page::kTa: return Ta.VeCEdit > 0 ? 0.5L / Ta.VeCEdit : 0;
+    case el_page::kNobleMetall:
+    case el_page::kNewAu:
+    case el_page::kAg1:
+    case el_page::kMo:
+    case el_page::kMetKab: return rho_mdEdit;
+    default: return -1;
+  }
+}
+
+void TThermParamDialog::qTlimEditEnter() {
+  if (Au1.qTlimEdit == 0) Au1.qTlimEdit = 1e7L;
 }
 
 void TThermParamDialog::FormShow() {
@@ -390,6 +620,7 @@ bool TThermParamDialog::AcceptConstant() {
   ctx_.ElRho0 = rho0Edit;
   ctx_.ElKappaConst = kEdit;
   ctx_.ElAlphaRho = aEdit / rho0Edit;
+  ctx_.ElDPeDTe.Clear();  // a derivative left by a metal page belongs to another Pe
   InstallConstantElectrons(ctx_, ceEdit, Gr2Edit != 0 ? Gr1Edit / Gr2Edit : Gr1Edit);
   ctx_.ElMaterial = 0;
   ctx_.ElMaterialName = "==";
@@ -423,6 +654,7 @@ bool TThermParamDialog::AcceptSimpleMetall(Origin origin) {
   k.kz = kzEdit;
   k.ki = k_iEdit;
   k.br = kirEdit;
+  ctx_.ElDPeDTe.Clear();  // a derivative left by a metal page belongs to another Pe
   InstallSimpleMetall(ctx_, k);
 
   if (origin != Origin::kProgram) {
@@ -431,6 +663,92 @@ bool TThermParamDialog::AcceptSimpleMetall(Origin origin) {
         Metalls >= 0 ? std::string(kMetallsCaptions[static_cast<std::size_t>(Metalls)]) : "";
   }
   return true;
+}
+
+bool TThermParamDialog::MetalFrameAccept(Origin origin, Real rhoMd) {
+  if (!BaseAccept(origin != Origin::kProgram)) return false;
+  gEdit = FreeElectronSetup(ctx_, z_ / mAt_, rhoMd, ctx_.ElRho0);
+  ctx_.ElMetal.KplCoef = PlasmaKappaCoef(z_);
+  InstallFermiElectrons(ctx_);
+  return true;
+}
+
+bool TThermParamDialog::AcceptMetalPage(int page, Origin origin) {
+  auto setCritical = [this](Real TeC, Real VeC) {
+    ctx_.ElMetal.TeC = TeC;
+    ctx_.ElMetal.TeCHalf = TeC / 2;
+    ctx_.ElMetal.VeC = VeC;
+  };
+  // The gold pages' coupling divides by k_al.
+  auto kalGiven = [this](int p, Real kal) {
+    if (kal != 0) return true;
+    return Reject(PageFieldName(p, "alEdit").c_str(), "cannot be 0");
+  };
+  switch (page) {
+    case el_page::kTransMetall: {
+      const TransMetallFields& f = TransMetall;
+      const Real md = f.VeCEdit > 0 ? 1 / f.VeCEdit : 0;
+      if (!MetalFrameAccept(origin, md)) return false;
+      rho_mdEdit = md;
+      setCritical(f.TeCEdit, f.VeCEdit);
+      InstallTransMetall(ctx_, f);
+      return true;
+    }
+    case el_page::kTa: {
+      const Real md = Ta.VeCEdit > 0 ? 0.5L / Ta.VeCEdit : 0;
+      if (!MetalFrameAccept(origin, md)) return false;
+      setCritical(Ta.TeCEdit, Ta.VeCEdit);
+      InstallTa(ctx_, Ta);
+      return true;
+    }
+    case el_page::kNobleMetall:
+      if (!kalGiven(page, Noble.Kappa.alEdit) || !MetalFrameAccept(origin, rho_mdEdit))
+        return false;
+      InstallNobleMetall(ctx_, Noble, gas_);
+      return true;
+    case el_page::kNewAu:
+      if (!kalGiven(page, NewAu.Kappa.alEdit) || !MetalFrameAccept(origin, rho_mdEdit))
+        return false;
+      InstallNewAu(ctx_, NewAu, gas_);
+      return true;
+    case el_page::kAg1:
+      if (!MetalFrameAccept(origin, rho_mdEdit)) return false;
+      InstallAg1(ctx_, Ag1);
+      return true;
+    case el_page::kMo:
+      if (!MetalFrameAccept(origin, rho_mdEdit)) return false;
+      InstallMo(ctx_, Mo);
+      return true;
+    case el_page::kAu1: {
+      if (Au1.UsesKal() && Au1.KalEdit == 0)
+        return Reject(PageFieldName(page, "KalEdit").c_str(), "cannot be 0");
+      if (!BaseAccept(origin != Origin::kProgram)) return false;
+      setCritical(Au1.TeCEdit, Au1.VeCEdit);
+      FreeElectronSetup(ctx_, z_ / mAt_, Au1.VeCEdit > 0 ? 0.5L / Au1.VeCEdit : 0, ctx_.ElRho0);
+      InstallAu1(ctx_, Au1);
+      return true;
+    }
+    case el_page::kRu:
+      if (!BaseAccept(origin != Origin::kProgram)) return false;
+      InstallRu(ctx_, Ru);
+      return true;
+    case el_page::kRextr:
+      if (!BaseAccept(origin != Origin::kProgram)) return false;
+      InstallRextr(ctx_, Rextr, gas_);
+      return true;
+    case el_page::kMetKab: {
+      if (!BaseAccept(origin != Origin::kProgram)) return false;
+      // The exits of VeC and TeC, then the frame's gas of rho_md.
+      if (MetKab.VeCEdit != 0 && !rhoMdEdited_) rho_mdEdit = 1 / MetKab.VeCEdit;
+      ctx_.ElMetal.VeC = MetKab.VeCEdit;
+      ctx_.ElMetal.TeC = MetKab.TeCEdit;
+      ctx_.ElMetal.EFTeCHalf = MetKab.TeCEdit / 2;
+      gEdit = FreeElectronSetup(ctx_, z_ / mAt_, rho_mdEdit, ctx_.ElRho0);
+      InstallMetKab(ctx_, MetKab, gas_);
+      return true;
+    }
+    default: throw ElPageNotAvailableError(page);
+  }
 }
 
 ThermDialogResult TThermParamDialog::FinishAccept(Origin origin) {
@@ -465,9 +783,13 @@ ThermDialogResult TThermParamDialog::Accept(int page, Origin origin) {
   if (page < 0 || page >= el_page::kCount)
     throw std::out_of_range("electron thermal page " + std::to_string(page) + " does not exist");
   if (!ElPageAvailable(page)) throw ElPageNotAvailableError(page);
-  const bool ok = page == el_page::kSpline     ? AcceptSpline(origin)
-                  : page == el_page::kConstant ? AcceptConstant()
-                                               : AcceptSimpleMetall(origin);
+  bool ok = false;
+  switch (page) {
+    case el_page::kConstant: ok = AcceptConstant(); break;
+    case el_page::kSimpleMetall: ok = AcceptSimpleMetall(origin); break;
+    case el_page::kSpline: ok = AcceptSpline(origin); break;
+    default: ok = AcceptMetalPage(page, origin); break;
+  }
   if (!ok) return ThermDialogResult::kKeepOpen;
   ctx_.ElPage = page;
   return FinishAccept(origin);

@@ -26,10 +26,16 @@
 //     shown SplineFiles and result grid Data.
 //   - The read-only fields EF0eVEdit, TFEdit and gEdit show values derived from
 //     the others; a value set there is replaced by the derived one at once.
-// The other pages after "Simple metall" are listed but not part of this build:
+// The metal pages ("Noble Metall", "TransMetall", "Ta", "NewAu", "Au1",
+// "Ag1", "Ru", "Mo", "Rextr", "Met_kab") each keep their own fields in a
+// struct of their model's file (the members Noble, TransMetall ...); a field
+// whose name an earlier page took is published as "<Caption>_<name>"
+// ("Ta_aEdit", "TransMetall_gEdit"). The metal frame adds `rho_mdEdit` and
+// shows gamma0 in `gEdit`. Choosing a material in the frame's list shows its
+// page and loads its preset. Pages that this build lacks (ElPageAvailable):
 // choosing one, directly in `Page` or through the Materials or Metalls lists,
-// tells the user so through the question port ("Ta: this electron model is not
-// available yet") and keeps the page and the list choice as they were.
+// tells the user so through the question port ("NoMetall: this electron model
+// is not available yet") and keeps the page and the list choice as they were.
 //
 // Slot functions read the shared parameters ElRho0, ElRhoMd, ElAlphaRho and
 // ElKappaConst from the context when they are called, so a later OK (or the
@@ -47,8 +53,9 @@
 // c_eV <v^2> / (nu_ei + nu_ee) with collision frequencies limited by the
 // plasma term. nu_ei follows the lattice phase at Ti (PhaseCode): the solid
 // and liquid fits, and for the mixtures (SL, SG) their mean weighted by the
-// solid fraction x: EosSolFrac when the EOS has it, else 1 - EosLiqFrac, else
-// (a mixture code without fractions) x = 1/2.
+// solid fraction x: the table's mixture fraction (TabMixFn) for a tabulated
+// EOS, else EosSolFrac when the EOS has it, else 1 - EosLiqFrac, else (a
+// mixture code without fractions) x = 1/2.
 //
 // Dialogs that this one opens or informs belong to other parts of the program
 // and are reached through hooks. Each may stay empty; what an empty hook means
@@ -65,9 +72,20 @@
 
 #include "core/sim_context.h"
 #include "dialog/dialog_model.h"
+#include "materials/electrons/ag1.h"
+#include "materials/electrons/au1.h"
 #include "materials/electrons/el_base.h"
+#include "materials/electrons/el_page_fields.h"
+#include "materials/electrons/met_kab.h"
+#include "materials/electrons/mo.h"
+#include "materials/electrons/new_au.h"
+#include "materials/electrons/noble_metall.h"
+#include "materials/electrons/rextr.h"
 #include "materials/electrons/spline_electrons.h"
 #include "materials/electrons/spline_files.h"
+#include "materials/electrons/ru.h"
+#include "materials/electrons/ta.h"
+#include "materials/electrons/trans_metall.h"
 
 namespace tessmar {
 
@@ -131,9 +149,18 @@ enum class ThermDialogResult { kOk, kKeepOpen, kNo };
 // The three fields bound by n_at = rho0 * NAv / MatNo.
 enum class DensityField { kNone, kNat, kRho, kMatNo };
 
-class TThermParamDialog : public DialogModel {
+class TThermParamDialog : public DialogModel, public ElPageFieldSink {
  public:
   explicit TThermParamDialog(SimContext& ctx);
+
+  // --- Publishing the pages' own fields (ElPageFieldSink) ---
+  Field& PageReal(int page, const std::string& name, std::string caption, Real& target,
+                  Real def) override;
+  Field& PageCheck(int page, const std::string& name, std::string caption, bool& target,
+                   bool def) override;
+  Field& PageChoice(int page, const std::string& name, std::string caption, int& target,
+                    std::vector<std::string> items, int def) override;
+  [[nodiscard]] std::string PageFieldName(int page, const std::string& name) const override;
 
   // --- Page on show (index into kElPageCaptions) ---
   int Page = el_page::kConstant;
@@ -196,6 +223,22 @@ class TThermParamDialog : public DialogModel {
   // working directory).
   std::string SplineBaseDir;
 
+  // --- The free-electron metal frame (the metal pages after "NoMetall") ---
+  // rho_md of the frame's gas, g/cm3 (shown on the pages that use it as typed).
+  Real rho_mdEdit = 0;
+
+  // --- The metal pages' own fields ---
+  NobleMetallFields Noble;
+  TransMetallFields TransMetall;
+  TaFields Ta;
+  NewAuFields NewAu;
+  Au1Fields Au1;
+  Ag1Fields Ag1;
+  RuFields Ru;
+  MoFields Mo;
+  RextrFields Rextr;
+  MetKabFields MetKab;
+
   // Shear modulus of the elastic model that the last material preset gives, GPa
   // (0 until a preset with one is chosen).
   Real ShearG = 0;
@@ -215,6 +258,9 @@ class TThermParamDialog : public DialogModel {
   // Sets the spallation dialog's material list to the named metal ("Al", "Ag")
   // when that list has it. Empty: nothing happens.
   std::function<void(std::string_view metal)> SetSpallMaterial;
+  // Fills the spallation dialog with gold's constants of the "NAu" preset
+  // (eta, Tc and Tm in K, sigma_m) and runs its sigma_m exit. Empty: nothing.
+  std::function<void(Real eta, Real Tc, Real Tm, Real sigmaM)> SetSpallGold;
 
   // --- Actions ---
   // When the dialog is shown: a zero rho0 of the material frame becomes the
@@ -262,6 +308,8 @@ class TThermParamDialog : public DialogModel {
 
   // Entering k_iEdit while it is 0 proposes k_i = 0.8 and, when b_r is 0, b_r = 0.2142.
   void k_iEditEnter();
+  // Entering the "Au1" flux limit while it is 0 proposes 1e7 kW/cm2.
+  void qTlimEditEnter();
   // Algorithm of the three density fields: after `left` was edited the field
   // not edited is recomputed from the other two; zero and too small values are
   // replaced; then m_at, Z, the Fermi constants and the shown fields follow.
@@ -305,6 +353,25 @@ class TThermParamDialog : public DialogModel {
   void SplineInFileExit();
   void FillSplineGrid();
   bool RefuseSpline(const SplineFileError& e, bool hideInit);
+  // The preset of the item of the frame's list "Materials" on its page.
+  void ApplyMaterialPreset(int item);
+  // rho0 and MatNo as if typed (the density relations run), then Z; then
+  // none of them counts as edited.
+  void EnterMaterial(Real rho0, Real matNo, Real Z);
+  void ApplyTransMetallPreset(bool nickel);
+  void ShowGoldFrequencies(GoldKappaFields& k);
+  // The common OK of the free-electron metal frame: the base OK, the gas of
+  // rho_md, the plasma-conductivity constant and the gas in ElEe, ElCe, ElPe.
+  bool MetalFrameAccept(Origin origin, Real rhoMd);
+  // rho_md of the free-electron gas of the page on show (VeC's share on
+  // "TransMetall" and "Ta", the rho_md field on the others); -1 on the pages
+  // without that gas.
+  [[nodiscard]] Real FrameRhoMd() const;
+  bool AcceptMetalPage(int page, Origin origin);
+  // The fields each page shows besides the frame's.
+  std::array<std::vector<std::string>, el_page::kCount> pageFields_;
+  // rho_mdEdit was typed: VeC no longer sets it on "Met_kab".
+  bool rhoMdEdited_ = false;
 
   SimContext& ctx_;
   int shownPage_ = el_page::kConstant;

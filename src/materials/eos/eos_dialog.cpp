@@ -1,5 +1,6 @@
 #include "materials/eos/eos_dialog.h"
 
+#include <filesystem>
 #include <vector>
 
 #include "base/question_port.h"
@@ -7,6 +8,8 @@
 #include "materials/eos/eos_select.h"
 #include "materials/eos/ideal_gas.h"
 #include "materials/eos/kappa_fnt.h"
+#include "materials/tables/table_files.h"
+#include "materials/tables/table_select.h"
 
 namespace tessmar {
 
@@ -65,6 +68,10 @@ TEosDialog::TEosDialog(SimContext& ctx) : DialogModel("eos", "Equation of state"
   AddButton("TabFiles", "TabFiles", [this] {
     if (OpenTableDialog) OpenTableDialog(left_);
   }).Help("choose the files of the EOS table");
+  AddLabel("TabLabel", TabLabel);
+  AddText("TabFile", "Table set", TabFile, "")
+      .Help("description file (.man) of the table set; relative to the run file")
+      .OnExit([this] { TabFileExit(); });
   AddReal("TScall", "TabEOS(rho, T*", TScall, 2)
       .Help("temperature scale: the table is read at the temperature T*TScall + TSchift");
   AddReal("TSchift", "+", TSchift, -291.8305827L)
@@ -113,7 +120,8 @@ void TEosDialog::UpdateControls() {
   for (const char* name : {"T_0", "T_rho", "DisT"}) Show(name, t == eq_type::kCombLS);
   Show("Metal", t == eq_type::kIdealGasOf);
   Show("MetalParam", t == eq_type::kMetal);
-  Show("TabFiles", t == eq_type::kTable || t == eq_type::kScaledTab);
+  for (const char* name : {"TabFiles", "TabLabel", "TabFile"})
+    Show(name, t == eq_type::kTable || t == eq_type::kScaledTab);
   Show("TScall", t == eq_type::kScaledTab);
   Show("TSchift", t == eq_type::kScaledTab);
   for (const char* name : {"C2Edit", "rho0Edit", "GEdit", "CEdit", "TrEdit"})
@@ -197,14 +205,16 @@ bool TEosDialog::CheckType(int type, std::pair<std::string, std::string>& desc, 
         At("TabFiles").SetEnabled(true);
         return refuse("TabFiles", kChooseTable);
       }
-      if (TabLabel.empty()) return refuse("TabFiles", kChooseTable);
+      if (TabLabel.empty() || !TableLoaded()) return refuse("TabFiles", kChooseTable);
       desc.first = "Table: " + TabLabel;
       return true;
     case eq_type::kScaledTab:
-      if (TabLabel.empty()) return refuse("TabFiles", kChooseTable);
+      if (TabLabel.empty() || !TableLoaded()) return refuse("TabFiles", kChooseTable);
       if (TScall == 0) return refuse("TScall", "the temperature scale " + std::string(kNonZero));
       desc.first =
           "Table: " + TabLabel + " (rho, T*" + Trimmed("TScall") + "+" + Trimmed("TSchift") + "K)";
+      ctx_.TScall = TScall;
+      ctx_.TSchift = TSchift;
       return true;
     case eq_type::kLJRee:
       if (!(AtomMass > 0)) return refuse("AtomMass", kPositive);
@@ -247,6 +257,22 @@ bool TEosDialog::CheckType(int type, std::pair<std::string, std::string>& desc, 
       return true;
     }
     default: return CheckFrame(type, desc, material, params);
+  }
+}
+
+bool TEosDialog::TableLoaded() const {
+  return static_cast<bool>(left_ ? ctx_.TabSetl : ctx_.TabSet);
+}
+
+void TEosDialog::TabFileExit() {
+  if (TabFile.empty()) return;
+  std::filesystem::path path(TabFile);
+  if (path.is_relative() && !TableBaseDir.empty())
+    path = std::filesystem::path(TableBaseDir) / path;
+  try {
+    TabLabel = LoadTableFile(ctx_, path.string(), left_);
+  } catch (const TableFileError& e) {
+    throw FieldError("TabFile", e.what());
   }
 }
 

@@ -178,8 +178,16 @@ class TEosDialog : public DialogModel {
   KappaFnTFrame FnT;
 
   // Name of the loaded table set, shown next to "TabFiles"; written by the table
-  // dialog.
+  // dialog and by TabFile.
   std::string TabLabel;
+  // The description file (".man") of a table set for the types 1 and 2, as a
+  // run file names it: leaving the field loads the set (with its tables) into
+  // the material's table set and shows its name in TabLabel; a set that does
+  // not load is refused with the reader's message (FieldError) and the set in
+  // use stays. A relative name is taken from TableBaseDir.
+  std::string TabFile;
+  // Directory of relative TabFile names: the run file's directory.
+  std::string TableBaseDir;
   // The material's description: first line (its label in the other windows) and
   // second line (a formula, for some types).
   std::pair<std::string, std::string> Description;
@@ -244,6 +252,9 @@ class TEosDialog : public DialogModel {
   void AddKappaFrame();
   void UpdateFrames();
   void WaterFieldExit(int i);
+  void TabFileExit();
+  // The material's table set is loaded.
+  [[nodiscard]] bool TableLoaded() const;
   void InstallKappa();
 
   SimContext& ctx_;

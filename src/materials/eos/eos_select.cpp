@@ -9,6 +9,7 @@
 #include "materials/eos/newton.h"
 #include "materials/eos/phase.h"
 #include "materials/eos/tcond.h"
+#include "materials/tables/table_select.h"
 
 namespace tessmar {
 
@@ -34,6 +35,8 @@ std::string NotAvailableText(int type, bool left) {
 bool MainModelBuilt(int type) {
   switch (type) {
     case eq_type::kIdealGas:
+    case eq_type::kTable:
+    case eq_type::kScaledTab:
     case eq_type::kLJRee:
     case eq_type::kSolid:
     case eq_type::kCombLS:
@@ -54,6 +57,8 @@ bool MainModelBuilt(int type) {
 bool LeftModelBuilt(int type) {
   switch (type) {
     case eq_type::kIdealGas:
+    case eq_type::kTable:
+    case eq_type::kScaledTab:
     case eq_type::kIdealGasOf:
     case eq_type::kMieGrun:
     case eq_type::kRose:
@@ -107,6 +112,8 @@ void ResetMain(SimContext& ctx) {
   ctx.EosTofE.Clear();
   ctx.EosTofP.Clear();
   ctx.TabEOS = false;
+  ctx.TabPhaseFn.Clear();
+  ctx.TabMixFn.Clear();
   // The model level belongs to the previous type as a whole: a type that lacks an
   // inverse or dP/dT must not inherit the one of the type before.
   ctx.ModelE.Clear();
@@ -122,6 +129,7 @@ void ResetLeft(SimContext& ctx) {
   ctx.PhaseColorl.Clear();
   ctx.PhaseCodeFnl.Clear();
   ctx.TabEOSl = false;
+  ctx.TabPhaseFnl.Clear();
 }
 
 void InstallModel(SimContext& ctx, const EosModelFunctions& m) {
@@ -221,6 +229,8 @@ void InstallMainPhase(SimContext& ctx, int type) {
       ctx.IonKappa.Install([&p](Real T, Real rho) { return LiFKappa(p, T, rho); });
       break;
     }
+    case eq_type::kTable:
+    case eq_type::kScaledTab: InstallTablePhase(ctx, type == eq_type::kScaledTab); break;
     default: break;
   }
 }
@@ -249,6 +259,8 @@ void InstallLeftPhase(SimContext& ctx, int type) {
       ctx.IonKappal.Install([&p](Real T, Real rho) { return LiFKappa(p, T, rho); });
       break;
     }
+    case eq_type::kTable:
+    case eq_type::kScaledTab: InstallTablePhaseLeft(ctx, type == eq_type::kScaledTab); break;
     default: break;
   }
 }
@@ -279,7 +291,9 @@ void SelectEOS(SimContext& ctx, int type, int /*material*/, bool noElEOS, bool l
   if (!InRange(type))
     throw std::out_of_range("EqType index " + std::to_string(type) + " is outside 0..17");
   if (!EosTypeAvailable(type, left)) throw EosNotAvailableError(type, left);
-  const EosModelFunctions model = ModelOf(ctx, type);
+  const bool table = type == eq_type::kTable || type == eq_type::kScaledTab;
+  const EosModelFunctions model =
+      table ? TableModel(ctx, type == eq_type::kScaledTab, left) : ModelOf(ctx, type);
 
   if (left) {
     ResetLeft(ctx);

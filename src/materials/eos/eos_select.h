@@ -49,8 +49,11 @@
 // code, colour and IonKappal; the reduced-unit models, TCond and LinEOS
 // describe the main material only.
 //
-// Types whose models are not part of this build (tables),
-// types that cannot describe the left material, and "Metal", whose stored
+// The table types ("Table", "Scaled Tab") install the functions of the
+// material's table set (materials/tables/table_select.h); without a loaded
+// set SelectEOS throws TableUnavailableError before anything is changed.
+//
+// Types that cannot describe the left material, and "Metal", whose stored
 // parameters do not define E, P and Cv, make SelectEOS throw
 // EosNotAvailableError before anything is changed.
 

@@ -21,9 +21,12 @@ std::string PhaseLabel(int code) {
 }
 
 int PhaseCode(const SimContext& ctx, Real T, Real rho) {
-  if (ctx.TabEOS)
-    throw TableUnavailableError(
-        "PhaseCode: the tabulated equation of state of the main material is not available");
+  if (ctx.TabEOS) {
+    if (!ctx.TabPhaseFn)
+      throw TableUnavailableError(
+          "PhaseCode: the tabulated equation of state of the main material is not available");
+    return ctx.TabPhaseFn(T, rho);
+  }
   if (ctx.PhaseCodeFn) return ctx.PhaseCodeFn(T, rho);
   if (ctx.EosIsGas) {
     if (ctx.EosIsGas(T, rho)) return 5;
@@ -41,9 +44,12 @@ int PhaseCode(const SimContext& ctx, Real T, Real rho) {
 }
 
 int PhaseCodel(const SimContext& ctx, Real T, Real rho) {
-  if (ctx.TabEOSl)
-    throw TableUnavailableError(
-        "PhaseCodel: the tabulated equation of state of the left material is not available");
+  if (ctx.TabEOSl) {
+    if (!ctx.TabPhaseFnl)
+      throw TableUnavailableError(
+          "PhaseCodel: the tabulated equation of state of the left material is not available");
+    return ctx.TabPhaseFnl(T, rho);
+  }
   if (ctx.PhaseCodeFnl) return ctx.PhaseCodeFnl(T, rho);
   return 0;
 }

@@ -19,8 +19,8 @@
 
 namespace tessmar {
 
-// The phase code of a tabulated EOS was asked for, but no table set provides
-// the lookup (the tabulated EOS is not part of this build yet).
+// The phase code or a function of a tabulated EOS was asked for, but no table
+// set provides it.
 class TableUnavailableError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
@@ -33,10 +33,11 @@ std::string PhaseLabel(int code);
 // Phase code of the main material at (T, rho): the table's code when TabEOS is
 // set, else the model's own PhaseCodeFn, else derived from EosIsGas/EosIsMelted
 // (gas 5, melted 3, solid 1), else from PhaseColor (dark red 1, blue 3, green 5,
-// other 0), else 0. Throws TableUnavailableError when TabEOS is set.
+// other 0), else 0. With TabEOS set, the table's code (TabPhaseFn).
 int PhaseCode(const SimContext& ctx, Real T, Real rho);
 // Phase code of the left material: the left table's code when TabEOSl is set
-// (TableUnavailableError for now), else PhaseCodeFnl, else 0.
+// (TabPhaseFnl: the code of the table cell's lower corner), else PhaseCodeFnl,
+// else 0.
 int PhaseCodel(const SimContext& ctx, Real T, Real rho);
 
 // Colour of the main material's state from its predicates: green when gas is

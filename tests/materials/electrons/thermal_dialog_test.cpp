@@ -151,8 +151,10 @@ TEST_F(ThermDialogTest, PageShowsItsFieldsOnly) {
 
 TEST_F(ThermDialogTest, PagesNotBuiltAreRefusedAndThePageStays) {
   ShowSimpleMetall();
+  int refused = 0;
   for (int page = el_page::kNobleMetall; page < el_page::kCount; ++page) {
     if (ElPageAvailable(page)) continue;
+    ++refused;
     port.records.clear();
     dlg.At("Page").Set(static_cast<long long>(page));
     const std::string caption = StripAmpersands(kElPageCaptions[static_cast<std::size_t>(page)]);
@@ -163,14 +165,14 @@ TEST_F(ThermDialogTest, PagesNotBuiltAreRefusedAndThePageStays) {
     EXPECT_EQ(dlg.Focus(), "Page");
     EXPECT_EQ(dlg.FocusReason(), "this electron model is not available yet");
   }
-  EXPECT_THROW(dlg.AcceptElParams(el_page::kTa), ElPageNotAvailableError);
+  EXPECT_GT(refused, 0);
+  EXPECT_FALSE(ElPageAvailable(el_page::kNoMetall));
+  EXPECT_THROW(dlg.AcceptElParams(el_page::kNoMetall), ElPageNotAvailableError);
   EXPECT_THROW(dlg.AcceptElParams(el_page::kCount), std::out_of_range);
   EXPECT_TRUE(ctx.ElEe.Empty());
 }
 
-TEST_F(ThermDialogTest, MaterialListsRouteToPagesNotBuilt) {
-  ChooseAl();
-  port.records.clear();
+TEST_F(ThermDialogTest, MaterialListsRouteToTheirPagesOrRefuseThoseNotBuilt) {
   // Base frame list: every material has its own page.
   const struct {
     const char* item;
@@ -181,28 +183,46 @@ TEST_F(ThermDialogTest, MaterialListsRouteToPagesNotBuilt) {
                    {"Ru", "Ru"},        {"Mo", "Mo"},           {"Ti", "Met_kab"},
                    {"Sn", "Rextr"}};
   for (const auto& m : materials) {
+    ChooseAl();
     port.records.clear();
     dlg.At("Materials").SetText(m.item);
-    EXPECT_EQ(Texts(), std::vector<std::string>{std::string(m.page) +
-                                                ": this electron model is not available yet"})
-        << m.item;
-    EXPECT_EQ(dlg.Materials, -1) << m.item;
-    EXPECT_EQ(dlg.Page, el_page::kSimpleMetall) << m.item;
+    const int page = *dlg.At("Page").ItemIndex(m.page);
+    if (ElPageAvailable(page)) {
+      EXPECT_TRUE(Texts().empty()) << m.item;
+      EXPECT_EQ(dlg.Page, page) << m.item;
+      EXPECT_EQ(
+          StripAmpersands(dlg.At("Materials").Items()[static_cast<std::size_t>(dlg.Materials)]),
+          m.item);
+    } else {
+      EXPECT_EQ(Texts(), std::vector<std::string>{std::string(m.page) +
+                                                  ": this electron model is not available yet"})
+          << m.item;
+      EXPECT_EQ(dlg.Page, el_page::kSimpleMetall) << m.item;
+      EXPECT_EQ(dlg.rhoEdit, kAlRho0);  // the page's fields are untouched
+    }
   }
-  // "Metalls": Ni, Fe, LiF and Ta belong to other pages; the list keeps "Al".
+  // "Metalls": Ni, Fe and Ta show their pages, LiF is refused and the list keeps "Al".
   const struct {
     const char* item;
-    const char* page;
-  } metalls[] = {{"Ni", "TransMetall"}, {"Fe", "TransMetall"}, {"LiF", "NoMetall"}, {"Ta", "Ta"}};
+    int page;
+  } metalls[] = {{"Ni", el_page::kTransMetall},
+                 {"Fe", el_page::kTransMetall},
+                 {"LiF", el_page::kNoMetall},
+                 {"Ta", el_page::kTa}};
   for (const auto& m : metalls) {
+    ChooseAl();
     port.records.clear();
     dlg.At("Metalls").SetText(m.item);
-    EXPECT_EQ(Texts(), std::vector<std::string>{std::string(m.page) +
-                                                ": this electron model is not available yet"})
-        << m.item;
-    EXPECT_EQ(dlg.Metalls, 1) << m.item;
+    if (ElPageAvailable(m.page)) {
+      EXPECT_EQ(dlg.Page, m.page) << m.item;
+      EXPECT_TRUE(Texts().empty()) << m.item;
+    } else {
+      EXPECT_EQ(Texts(),
+                std::vector<std::string>{"NoMetall: this electron model is not available yet"});
+      EXPECT_EQ(dlg.Metalls, 1) << m.item;
+      EXPECT_EQ(dlg.Page, el_page::kSimpleMetall);
+    }
   }
-  EXPECT_EQ(dlg.rhoEdit, kAlRho0);  // the page's fields are untouched
 }
 
 // --- "Con&stant" ---
@@ -669,6 +689,25 @@ TEST_F(ThermSimpleMetallTest, MixtureWeightsComeFromTheEosFractions) {
             1e-14L, "from the liquid fraction");
   ctx.EosSolFrac.Install([](Real, Real) { return 0.6L; });  // preferred when present
   ExpectRel(ctx.ElKappa(Ti, Te, rho), kappa(Te, rho, 0.6L * NuSolid(Ti) + 0.4L * NuLiquid(Ti)),
+            1e-14L, "from the solid fraction");
+}
+
+// With a tabulated EOS the weight of the solid frequency in a mixture is the
+// table's mixture fraction, also where the EOS has fractions of its own.
+TEST_F(ThermSimpleMetallTest, TabulatedMixtureWeightsComeFromTheTable) {
+  const Real Te = 8e3L, rho = kAlRho0, Ti = 933;
+  ctx.TabEOS = true;
+  ctx.TabPhaseFn.Install([](Real, Real) { return 6; });
+  ctx.TabMixFn.Install([](Real, Real) { return 0.3L; });
+  ctx.EosSolFrac.Install([](Real, Real) { return 0.9L; });
+  ExpectRel(ctx.ElKappa(Ti, Te, rho), kappa(Te, rho, 0.3L * NuSolid(Ti) + 0.7L * NuLiquid(Ti)),
+            1e-14L, "from the table");
+  ctx.TabPhaseFn.Install([](Real, Real) { return 3; });
+  ExpectRel(ctx.ElKappa(Ti, Te, rho), kappa(Te, rho, NuLiquid(Ti)), 1e-14L, "liquid");
+  // Not a table: the model's fractions, as before.
+  ctx.TabEOS = false;
+  ctx.PhaseCodeFn.Install([](Real, Real) { return 2; });
+  ExpectRel(ctx.ElKappa(Ti, Te, rho), kappa(Te, rho, 0.9L * NuSolid(Ti) + 0.1L * NuLiquid(Ti)),
             1e-14L, "from the solid fraction");
 }
 

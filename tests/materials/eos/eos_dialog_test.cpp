@@ -13,6 +13,7 @@
 #include "materials/eos/eos_params.h"
 #include "materials/eos/eos_select.h"
 #include "materials/eos/kappa_fnt.h"
+#include "materials/tables/stat_eq_tables.h"
 
 namespace tessmar {
 namespace {
@@ -26,6 +27,13 @@ class EosDialogTest : public testing::Test {
     ASSERT_EQ(dlg.AcceptEOS(), EosDialogResult::kOk);
   }
   void Choose(int type) { dlg.At("EqType").Set(static_cast<long long>(type)); }
+  // A table set of 2 x 2 nodes in place of one read from files.
+  void LoadTinyTable() {
+    ctx.TabSet = TableSetOf(
+        {100, 200}, {0.5L, 1}, [](Real T, Real) { return T; },
+        [](Real T, Real V) { return T / V; });
+    dlg.TabLabel = "tiny";
+  }
   void InstallElectronEnergy() {
     ctx.ElEe.Install([](Real Te, Real) { return 1e-3L * Te * Te / 2; });
   }
@@ -256,7 +264,7 @@ TEST_F(EosDialogTest, FailedChecksKeepTheDialogOpenAndTheSelection) {
       {"scale 0",
        [this] {
          Choose(2);
-         dlg.TabLabel = "Al";
+         LoadTinyTable();
          dlg.At("TScall").Set(0.0L);
        },
        "TScall"},
@@ -290,6 +298,7 @@ TEST_F(EosDialogTest, FailedChecksKeepTheDialogOpenAndTheSelection) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     dlg.TabLabel.clear();
+    ctx.TabSet.reset();
     c.setup();
     dlg.SetFocus("");
     EXPECT_EQ(dlg.AcceptEOS(), EosDialogResult::kKeepOpen);
@@ -322,9 +331,9 @@ TEST_F(EosDialogTest, UnavailableTypeIsReportedAndChangesNothing) {
     const char* message;
   };
   const Case cases[] = {
-      {1, [this] { dlg.TabLabel = "Al"; }, "Table: this equation of state is not available yet"},
-      {2, [this] { dlg.TabLabel = "Al"; },
-       "Scaled Tab: this equation of state is not available yet"},
+      {eq_type::kMetal, [] {},
+       "Metal: this equation of state is not available: the metal parameters (PA, SB, alpha, "
+       "beta, rho_c) do not define its energy, pressure and heat capacity"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);

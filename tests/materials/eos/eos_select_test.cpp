@@ -112,7 +112,7 @@ TEST_F(EosSelectTest, UnavailableTypesChangeNothing) {
     int type;
     bool main, left;  // available for the main and for the left material
   } types[] = {
-      {0, true, true},  {1, false, false}, {2, false, false}, {3, true, false}, {4, true, false},
+      {0, true, true},  {1, true, true},  {2, true, true},   {3, true, false}, {4, true, false},
       {5, true, false}, {6, false, false}, {7, true, false},  {8, true, true},  {9, true, true},
       {10, true, true}, {11, true, true},  {12, true, true},  {13, true, true}, {14, true, true},
       {15, true, true}, {16, true, true},  {17, true, false},
@@ -139,8 +139,6 @@ TEST(EosNotAvailableError, NamesTheTypeWithoutAccessKeys) {
     bool left;
     const char* text;
   } cases[] = {
-      {eq_type::kTable, false, "Table: this equation of state is not available yet"},
-      {eq_type::kScaledTab, true, "Scaled Tab: this equation of state is not available yet"},
       {eq_type::kLinEOS, true,
        "LinEOS: this equation of state is not available for the second material"},
       {eq_type::kMetal, false,

@@ -1,0 +1,49 @@
+#include "materials/electrons/mo.h"
+
+#include <cmath>
+#include <memory>
+
+#include "materials/electrons/el_base.h"
+
+namespace tessmar {
+
+namespace {
+constexpr Real kSixth = 1.436223822686797e-5L;  // kB/e / 6, eV/K
+}
+
+void MoFields::Publish(ElPageFieldSink& sink) {
+  const int p = 10;  // el_page::kMo
+  sink.PageReal(p, "rho00Edit", "rho00", rho00Edit, 10.3115927648672L).Help("g/cm3");
+  sink.PageReal(p, "apEdit", "ap", apEdit, 235.097513092555L);
+  sink.PageReal(p, "bpEdit", "bp", bpEdit, 0.0850704444442175L);
+  sink.PageReal(p, "aeEdit", "ae", aeEdit, 243.704423802702L);
+  sink.PageReal(p, "beEdit", "be", beEdit, 0.13212611962914L);
+  sink.PageReal(p, "kappaEdit", "kappa_e", kappaEdit, 0.007L).Help("kW/K/cm");
+}
+
+void InstallMo(SimContext& ctx, const MoFields& f) {
+  const Real rho00 = f.rho00Edit, ap = f.apEdit, bp = f.bpEdit, ae = f.aeEdit, be = f.beEdit;
+  const Real kappa = f.kappaEdit;
+  // sqrt(t^2 + b^2) - b written as t^2/(sqrt(t^2 + b^2) + b).
+  auto rise = [](Real t, Real b) { return t * t / (std::sqrt(t * t + b * b) + b); };
+  ctx.ElPe.Install([=](Real Te, Real rho) {
+    const Real x = rho / rho00, x23 = Pow23(x);
+    return ap * x * x23 * rise(kSixth * Te / x23, bp);
+  });
+  ctx.ElDPeDTe.Install([=](Real Te, Real rho) {
+    const Real x = rho / rho00;
+    const Real t = kSixth * Te / Pow23(x);
+    return ap * x * kSixth * t / std::sqrt(t * t + bp * bp);
+  });
+  ctx.ElEe.Install([=, &ctx](Real Te, Real rho) {
+    const Real x23 = Pow23(rho / rho00);
+    return ae / ctx.ElRho0 * x23 * rise(kSixth * Te / x23, be);
+  });
+  ctx.ElCe.Install([=, &ctx](Real Te, Real rho) {
+    const Real t = kSixth * Te / Pow23(rho / rho00);
+    return ae / ctx.ElRho0 * kSixth * t / std::sqrt(t * t + be * be);
+  });
+  ctx.ElKappa.Install([kappa](Real, Real, Real) { return kappa; });
+}
+
+}  // namespace tessmar

@@ -1,0 +1,104 @@
+#include "materials/electrons/noble_metall.h"
+
+#include <cmath>
+#include <memory>
+
+#include "materials/electrons/free_electron_frame.h"
+
+namespace tessmar {
+
+namespace {
+constexpr Real kGoldA = 1.7512953367875647e-9L;  // 338e-10/19.3, kJ/g/K^2
+constexpr Real kKelvinToEV = 8.617342936120782e-5L;
+}  // namespace
+
+void GoldKappaFields::Publish(ElPageFieldSink& sink, int p) {
+  sink.PageReal(p, "alEdit", "k_al", alEdit, 4).Help("coupling constant k_al (not 0)");
+  sink.PageReal(p, "nu_dsolEdit", "nu0", nu_dsolEdit, 3.7e13L).Help("1/s");
+  sink.PageReal(p, "nu_dl0Edit", "nu_dl0", nu_dl0Edit, 1.1e14L).Help("1/s");
+  sink.PageReal(p, "un_dl1Edit", "nu_dl1", un_dl1Edit, 1.5e11L).Help("1/s/K");
+  sink.PageReal(p, "dbetaEdit", "beta", dbetaEdit, 1);
+  sink.PageReal(p, "EFhEdit", "EF/h", EFhEdit, 1.14e6L).Help("shown").SetEnabled(false);
+  sink.PageReal(p, "nuP1Edit", "nuP1", nuP1Edit, 0).Help("shown").SetEnabled(false);
+}
+
+void NobleMetallFields::Publish(ElPageFieldSink& sink) {
+  Kappa.Publish(sink, 2);  // el_page::kNobleMetall
+}
+
+Real GoldEe(Real Te) {
+  const Real tn = 0.63661977236758134308L * std::atan((Te - 3500) / 700);
+  return kGoldA * Te * Te * (1.2L + 0.2L * tn);
+}
+
+Real GoldCe(Real Te) {
+  const Real u = (Te - 3500) / 700;
+  const Real tn = 0.63661977236758134308L * std::atan(u);
+  return kGoldA * (Te * Te * 0.00018189136353359466L / (1 + u * u) + 2 * Te * (1.2L + 0.2L * tn));
+}
+
+Real GoldAlpha(Real kal, Real rho0, Real Te) {
+  const Real T = Te * kKelvinToEV;
+  if (!(T > 0)) return 0.2e8L / rho0;
+  const Real t35 = T * T * T * std::sqrt(T);
+  const Real t36 = t35 * std::exp(0.1L * std::log(T));
+  const Real t41 = t36 * std::sqrt(T);
+  return (0.2L + (4.3L / kal) * t36 / (1 + t35 + 0.9L * t41)) * 1e8L / rho0;
+}
+
+GoldKappa::GoldKappa(const SimContext& ctx, const GoldKappaFields& f, const FreeElectronGas& gas)
+    : ctx_(ctx) {
+  nu0p_ = f.nu_dsolEdit / 300 / GoldAlpha(ctx.ElAlphaRho, ctx.ElRho0, 300);
+  nudl0_ = f.nu_dl0Edit;
+  nudl1_ = f.un_dl1Edit;
+  betap_ = f.dbetaEdit / el::kHbarKJs;
+  EF1_ = gas.EF1;
+  TF1_ = gas.TF1;
+}
+
+Real GoldKappa::operator()(Real Ti, Real Te, Real rho) const {
+  // No free electrons at and below rho_md: no conduction. Between rho_md and
+  // 2 rho_md the conduction follows the share w of the free electrons, and
+  // the plasma limit is that of the whole density, so that kappa falls to 0
+  // at rho_md instead of growing without bound.
+  const Real md = ctx_.ElRhoMd;
+  if (rho <= md || !(Te > 0)) return 0;
+  const Real w = md != 0 ? DensityWeight(rho / md) : 1;
+  const Real r23 = Pow23(rho);
+  const Real EF = EF1_ * r23;
+  const Real EFeff = w == 1 ? EF : EF1_ * Pow23(rho * w);
+  const Real TF = TF1_ * r23;
+  const Real rho0 = ctx_.ElRho0;
+  const Real u = Te / TF;
+  Real nu = GoldAlpha(ctx_.ElAlphaRho, rho0, Te) * Ti * nu0p_ + betap_ * EFeff * u * u;
+  switch (TablePhase(ctx_, Ti, rho)) {
+    case 2:
+    case 6: nu += (1 - TableMix(ctx_, Ti, rho)) * (nudl0_ + nudl1_); break;
+    case 3:
+    case 4:
+    case 5: nu += nudl0_ + nudl1_ * Ti; break;
+    default: break;
+  }
+  const Real x = rho / rho0;
+  const Real nuDeg = nu / (x * std::exp(0.3L * std::log(x)));
+  const Real nuPl = EF / el::kHbarKJs / (u * std::sqrt(u));
+  const Real nuTot = 1 / std::sqrt(1 / (nuDeg * nuDeg) + 1 / (nuPl * nuPl));
+  const Real kT = el::kBoltzErg * Te;
+  const Real ef = 4e9L * EFeff;
+  const Real vsq = std::sqrt(kT * kT + ef * ef) / el::kElectronMass;
+  return w * rho * GoldCe(Te) * vsq / nuTot;
+}
+
+void InstallNobleMetall(SimContext& ctx, const NobleMetallFields& f, const FreeElectronGas& gas) {
+  ctx.ElAlphaRho = f.Kappa.alEdit;
+  ctx.ElEe.Install([](Real Te, Real) { return GoldEe(Te); });
+  ctx.ElCe.Install([](Real Te, Real) { return GoldCe(Te); });
+  // Pe is the frame's gas (installed by the frame); its derivative with it.
+  auto fermi = std::make_shared<FermiElectrons>(ctx);
+  ctx.ElDPeDTe.Install([fermi](Real Te, Real rho) { return fermi->DPeDTe(Te, rho); });
+  ctx.ElAlpha.Install([&ctx](Real Te, Real) { return GoldAlpha(ctx.ElAlphaRho, ctx.ElRho0, Te); });
+  auto kappa = std::make_shared<GoldKappa>(ctx, f.Kappa, gas);
+  ctx.ElKappa.Install([kappa](Real Ti, Real Te, Real rho) { return (*kappa)(Ti, Te, rho); });
+}
+
+}  // namespace tessmar
