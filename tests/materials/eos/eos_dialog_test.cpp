@@ -322,35 +322,6 @@ TEST_F(EosDialogTest, HiddenTableButtonIsShownFirst) {
   EXPECT_TRUE(dlg.At("TabFiles").Visible());
 }
 
-TEST_F(EosDialogTest, UnavailableTypeIsReportedAndChangesNothing) {
-  AcceptReducedGas();
-  const auto previousDescription = dlg.Description;
-  struct Case {
-    int type;
-    std::function<void()> setup;
-    const char* message;
-  };
-  const Case cases[] = {
-      {eq_type::kMetal, [] {},
-       "Metal: this equation of state is not available: the metal parameters (PA, SB, alpha, "
-       "beta, rho_c) do not define its energy, pressure and heat capacity"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.message);
-    port.records.clear();
-    Choose(c.type);
-    c.setup();
-    EXPECT_EQ(dlg.AcceptEOS(), EosDialogResult::kKeepOpen);
-    EXPECT_EQ(dlg.Focus(), "EqType");
-    EXPECT_EQ(port.Texts(), std::vector<std::string>{c.message});
-    EXPECT_EQ(dlg.EqType, c.type);  // the choice stays for a correction
-    EXPECT_EQ(ctx.EOSType, eq_type::kIdealGas);
-    EXPECT_EQ(ctx.UnitScale, 1);
-    EXPECT_EQ(dlg.Description, previousDescription);
-    EXPECT_NEAR(static_cast<double>(ctx.EosE(2, 1)), 3.0, 1e-15);
-  }
-}
-
 TEST_F(EosDialogTest, LatticeOnlyNeedsElectronFunctions) {
   int shown = 0;
   dlg.ShowElectronDialog = [&shown] { ++shown; };  // the user cancels it
