@@ -10,10 +10,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QStatusTipEvent>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <QTabBar>
 #include <QVBoxLayout>
 #include <climits>
 
@@ -272,7 +274,7 @@ void FieldEditors::Show(Entry& e) {
     case FieldKind::Button: break;
   }
   e.editor->setEnabled(f.Enabled());
-  e.editor->setVisible(f.Visible());
+  e.editor->setVisible(f.Visible() && !e.stayHidden);
   if (e.label) {
     e.label->setEnabled(f.Enabled());
     e.label->setVisible(f.Visible());
@@ -305,6 +307,18 @@ void FieldEditors::CommitPending() {
       Commit(e, t->text().toStdString());
     }
   }
+}
+
+void FieldEditors::StandIn(const std::string& name) {
+  Editor(name);
+  Entry& e = entries_[name];
+  e.stayHidden = true;
+  e.editor->hide();
+}
+
+void FieldEditors::Choose(const std::string& name, int index) {
+  Editor(name);
+  Commit(entries_[name], static_cast<long long>(index));
 }
 
 void FieldEditors::DropLabel(const std::string& name) {
@@ -352,6 +366,10 @@ DialogForm::DialogForm(DialogModel& model, QuestionPort* port, DialogFormOptions
         options_.hidden.end())
       continue;
     QWidget* w = editors_->Editor(f.Name());
+    if (f.Name() == options_.tabs && f.Kind() == FieldKind::Choice) {
+      AddTabs(f);
+      continue;
+    }
     if (auto it = options_.buttonAsCaption.find(f.Name()); it != options_.buttonAsCaption.end()) {
       captionButtons_[it->second] = w;
       editors_->DropLabel(it->second);
@@ -430,6 +448,35 @@ DialogForm::~DialogForm() {
 DialogForm* DialogForm::OpenFormOf(const DialogModel& model) {
   auto it = OpenForms().find(&model);
   return it == OpenForms().end() ? nullptr : it->second;
+}
+
+// The choice `f` as a row of tabs at the top of the form, in place of its
+// editor; the tabs follow the model's value after every field is left, so a
+// page the model refuses stays unchosen.
+void DialogForm::AddTabs(const Field& f) {
+  tabBar_ = new QTabBar(this);
+  tabBar_->setObjectName(QString::fromStdString(f.Name()) + "Tabs");
+  tabBar_->setExpanding(false);
+  tabBar_->setToolTip(QString::fromStdString(f.HelpText()));
+  for (const std::string& item : f.Items()) tabBar_->addTab(QString::fromStdString(item));
+  editors_->StandIn(f.Name());
+  editors_->DropLabel(f.Name());
+  static_cast<QVBoxLayout*>(layout())->insertWidget(0, tabBar_);
+  const std::string name = f.Name();
+  auto follow = [this, name] {
+    const Field* choice = model_.Find(name);
+    if (!choice) return;
+    const QSignalBlocker block(tabBar_);
+    tabBar_->setCurrentIndex(static_cast<int>(std::get<long long>(choice->Get())));
+  };
+  follow();
+  connect(tabBar_, &QTabBar::currentChanged, this, [this, name, follow](int i) {
+    if (i < 0) return;
+    editors_->Choose(name, i);
+    follow();
+    LayOutFields();
+  });
+  connect(editors_, &FieldEditors::fieldExited, this, [follow] { follow(); });
 }
 
 void DialogForm::LayOutFields() {

@@ -22,6 +22,7 @@ class QButtonGroup;
 class QGridLayout;
 class QLabel;
 class QPushButton;
+class QTabBar;
 
 namespace tessmar {
 class QuestionPort;
@@ -51,6 +52,10 @@ class FieldEditors : public QObject {
   void FocusModelField();
   // Store every editor whose text was edited but not yet left.
   void CommitPending();
+  // Another widget of the form stands for this field's editor: the editor
+  // stays hidden, and `Choose` commits the choice in its place.
+  void StandIn(const std::string& name);
+  void Choose(const std::string& name, int index);
   // Store a text into a field as if typed and left (tests and scripts).
   void Enter(const std::string& name, const QString& text);
   // The field goes without its label (another widget stands as its caption).
@@ -68,6 +73,7 @@ class FieldEditors : public QObject {
     QWidget* editor = nullptr;
     QLabel* label = nullptr;
     QButtonGroup* group = nullptr;  // radio items
+    bool stayHidden = false;        // another widget stands for it (tabs)
   };
   QWidget* Create(Entry& e);
   void Commit(Entry& e, const FieldValue& value);
@@ -115,6 +121,10 @@ struct DialogFormOptions {
   // shows ("&Directiry:" before the save directory) sits beside it instead
   // of in the row of buttons, and the field's own label is left out.
   std::map<std::string, std::string> buttonAsCaption;
+  // A choice field shown as a row of tabs above the other fields instead of
+  // among them: the pages of a dialog whose choice picks the page ("Page" of
+  // the electron thermal parameters). Empty: none.
+  std::string tabs;
 };
 
 class DialogForm : public QDialog {
@@ -171,6 +181,12 @@ class DialogForm : public QDialog {
   // Place the editors in the grid: every field, or with packVisible the
   // visible ones, when their visibility changed since the last layout.
   void LayOutFields();
+  // The choice of DialogFormOptions::tabs as a row of tabs (or none).
+  QTabBar* tabBar_ = nullptr;
+  void AddTabs(const Field& f);
+
+ public:
+  [[nodiscard]] QTabBar* Tabs() const { return tabBar_; }
 };
 
 }  // namespace tessmar::app

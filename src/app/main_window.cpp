@@ -782,6 +782,7 @@ bool MainWindow::ThermalDialog() {
   o.okButton = false;  // the pages' own OK, NoConduct and No end the dialog
   o.hidden = {"CloseBy"};
   o.packVisible = true;  // the fields of the page on show only, without gaps
+  o.tabs = "Page";       // the pages as tabs above their fields
   o.buttonEnds = [&th](const std::string& button) {
     int closeBy = -1;
     if (button == "OkBtn" || button == "OkBitBtn2") closeBy = 0;

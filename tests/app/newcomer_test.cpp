@@ -21,6 +21,7 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <QTabBar>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -191,6 +192,49 @@ TEST(Newcomer, RefusingButtonsAndTheSourceDialogSayWhy) {
   };
   EXPECT_EQ(hints, expected);
   EXPECT_EQ(w.Port().LastStatus(), expected.at("PreHt"));
+}
+
+// The electron pages are tabs above their fields: a tab shows its page, a
+// page this build lacks is refused and its tab is not taken.
+TEST(Newcomer, ElectronPagesAreTabs) {
+  MainWindow w;
+  Answers answers;
+  answers.Install(w.Port());
+  struct Seen {
+    int tabs = 0;
+    std::vector<std::string> captions;
+    int pageAfterNoble = -1, tabAfterNoble = -1;
+    int pageAfterNoMetall = -1, tabAfterNoMetall = -1;
+    bool nobleFieldShown = false, simpleFieldHidden = false;
+  } seen;
+  w.ExecDialog = [&](DialogForm& form) {
+    form.show();
+    QTabBar* tabs = form.Tabs();
+    if (!tabs) return int(QDialog::Rejected);
+    seen.tabs = tabs->count();
+    for (int i = 0; i < tabs->count(); ++i) seen.captions.push_back(tabs->tabText(i).toStdString());
+    auto& th = static_cast<TThermParamDialog&>(form.Model());
+    tabs->setCurrentIndex(el_page::kNobleMetall);
+    seen.pageAfterNoble = th.Page;
+    seen.tabAfterNoble = tabs->currentIndex();
+    seen.nobleFieldShown = th.At("rho_mdEdit").Visible();
+    seen.simpleFieldHidden = !th.At("nu0Edit").Visible();
+    tabs->setCurrentIndex(el_page::kNoMetall);
+    seen.pageAfterNoMetall = th.Page;
+    seen.tabAfterNoMetall = tabs->currentIndex();
+    form.hide();
+    return int(QDialog::Rejected);
+  };
+  w.ThermalDialog();
+  EXPECT_EQ(seen.tabs, el_page::kCount);
+  ASSERT_GT(seen.captions.size(), 1u);
+  EXPECT_EQ(seen.captions[1], "Simple metall");
+  EXPECT_EQ(seen.pageAfterNoble, el_page::kNobleMetall);
+  EXPECT_EQ(seen.tabAfterNoble, el_page::kNobleMetall);
+  EXPECT_TRUE(seen.nobleFieldShown);
+  EXPECT_TRUE(seen.simpleFieldHidden);
+  EXPECT_EQ(seen.pageAfterNoMetall, el_page::kNobleMetall) << "the page stays";
+  EXPECT_EQ(seen.tabAfterNoMetall, el_page::kNobleMetall) << "and so does its tab";
 }
 
 // Every field a user types into, picks or presses says in plain words what
