@@ -26,15 +26,27 @@ void NobleMetallFields::Publish(ElPageFieldSink& sink) {
   Kappa.Publish(sink, 2);  // el_page::kNobleMetall
 }
 
-Real GoldEe(Real Te) {
-  const Real tn = 0.63661977236758134308L * std::atan((Te - 3500) / 700);
+Real GoldFit::Ee(Real Te, Real tn) {
   return kGoldA * Te * Te * (1.2L + 0.2L * tn);
 }
 
-Real GoldCe(Real Te) {
+Real GoldFit::Ce(Real Te, Real tn) {
   const Real u = (Te - 3500) / 700;
-  const Real tn = 0.63661977236758134308L * std::atan(u);
   return kGoldA * (Te * Te * 0.00018189136353359466L / (1 + u * u) + 2 * Te * (1.2L + 0.2L * tn));
+}
+
+namespace {
+Real GoldTerm(Real Te) {
+  return 0.63661977236758134308L * std::atan((Te - 3500) / 700);
+}
+}  // namespace
+
+Real GoldEe(Real Te) {
+  return GoldFit::Ee(Te, GoldTerm(Te));
+}
+
+Real GoldCe(Real Te) {
+  return GoldFit::Ce(Te, GoldTerm(Te));
 }
 
 Real GoldAlpha(Real kal, Real rho0, Real Te) {
@@ -46,8 +58,29 @@ Real GoldAlpha(Real kal, Real rho0, Real Te) {
   return (0.2L + (4.3L / kal) * t36 / (1 + t35 + 0.9L * t41)) * 1e8L / rho0;
 }
 
-GoldKappa::GoldKappa(const SimContext& ctx, const GoldKappaFields& f, const FreeElectronGas& gas)
-    : ctx_(ctx) {
+Real GoldFit::Term(Real Te) {
+  Terms& t = terms_.At();
+  for (const Terms::Entry& e : t.kept)
+    if (e.Te == Te) return e.tn;
+  const Real tn = GoldTerm(Te);
+  t.next = (t.next + 1) % static_cast<int>(t.kept.size());
+  t.kept[static_cast<std::size_t>(t.next)] = Terms::Entry{Te, tn};
+  return tn;
+}
+
+Real GoldFit::Alpha(Real kal, Real rho0, Real Te) {
+  Alphas& a = alphas_.At();
+  for (const Alphas::Entry& e : a.kept)
+    if (e.Te == Te && e.kal == kal && e.rho0 == rho0) return e.alpha;
+  const Real alpha = GoldAlpha(kal, rho0, Te);
+  a.next ^= 1;
+  a.kept[static_cast<std::size_t>(a.next)] = Alphas::Entry{Te, kal, rho0, alpha};
+  return alpha;
+}
+
+GoldKappa::GoldKappa(const SimContext& ctx, const GoldKappaFields& f, const FreeElectronGas& gas,
+                     std::shared_ptr<GoldFit> fit)
+    : ctx_(ctx), fit_(fit ? std::move(fit) : std::make_shared<GoldFit>()) {
   nu0p_ = f.nu_dsolEdit / 300 / GoldAlpha(ctx.ElAlphaRho, ctx.ElRho0, 300);
   nudl0_ = f.nu_dl0Edit;
   nudl1_ = f.un_dl1Edit;
@@ -63,14 +96,24 @@ Real GoldKappa::operator()(Real Ti, Real Te, Real rho) const {
   // at rho_md instead of growing without bound.
   const Real md = ctx_.ElRhoMd;
   if (rho <= md || !(Te > 0)) return 0;
-  const Real w = md != 0 ? DensityWeight(rho / md) : 1;
-  const Real r23 = Pow23(rho);
-  const Real EF = EF1_ * r23;
-  const Real EFeff = w == 1 ? EF : EF1_ * Pow23(rho * w);
-  const Real TF = TF1_ * r23;
   const Real rho0 = ctx_.ElRho0;
+  Dense& d = dense_;
+  if (rho != d.rho || rho0 != d.rho0 || md != d.md) {
+    // the density's terms: on a fixed mesh of one density every cell has them
+    d.w = md != 0 ? DensityWeight(rho / md) : 1;
+    const Real r23 = Pow23(rho);
+    d.EF = EF1_ * r23;
+    d.EFeff = d.w == 1 ? d.EF : EF1_ * Pow23(rho * d.w);
+    d.TF = TF1_ * r23;
+    const Real x = rho / rho0;
+    d.x13 = x * std::exp(0.3L * std::log(x));
+    d.rho = rho;
+    d.rho0 = rho0;
+    d.md = md;
+  }
+  const Real w = d.w, EF = d.EF, EFeff = d.EFeff, TF = d.TF;
   const Real u = Te / TF;
-  Real nu = GoldAlpha(ctx_.ElAlphaRho, rho0, Te) * Ti * nu0p_ + betap_ * EFeff * u * u;
+  Real nu = fit_->Alpha(ctx_.ElAlphaRho, rho0, Te) * Ti * nu0p_ + betap_ * EFeff * u * u;
   switch (TablePhase(ctx_, Ti, rho)) {
     case 2:
     case 6: nu += (1 - TableMix(ctx_, Ti, rho)) * (nudl0_ + nudl1_); break;
@@ -79,25 +122,26 @@ Real GoldKappa::operator()(Real Ti, Real Te, Real rho) const {
     case 5: nu += nudl0_ + nudl1_ * Ti; break;
     default: break;
   }
-  const Real x = rho / rho0;
-  const Real nuDeg = nu / (x * std::exp(0.3L * std::log(x)));
+  const Real nuDeg = nu / d.x13;
   const Real nuPl = EF / el::kHbarKJs / (u * std::sqrt(u));
   const Real nuTot = 1 / std::sqrt(1 / (nuDeg * nuDeg) + 1 / (nuPl * nuPl));
   const Real kT = el::kBoltzErg * Te;
   const Real ef = 4e9L * EFeff;
   const Real vsq = std::sqrt(kT * kT + ef * ef) / el::kElectronMass;
-  return w * rho * GoldCe(Te) * vsq / nuTot;
+  return w * rho * fit_->Ce(Te) * vsq / nuTot;
 }
 
 void InstallNobleMetall(SimContext& ctx, const NobleMetallFields& f, const FreeElectronGas& gas) {
   ctx.ElAlphaRho = f.Kappa.alEdit;
-  ctx.ElEe.Install([](Real Te, Real) { return GoldEe(Te); });
-  ctx.ElCe.Install([](Real Te, Real) { return GoldCe(Te); });
+  auto fit = std::make_shared<GoldFit>(&ctx.Thermal.EvalCell);
+  ctx.ElEe.Install([fit](Real Te, Real) { return fit->Ee(Te); });
+  ctx.ElCe.Install([fit](Real Te, Real) { return fit->Ce(Te); });
   // Pe is the frame's gas (installed by the frame); its derivative with it.
   auto fermi = std::make_shared<FermiElectrons>(ctx);
   ctx.ElDPeDTe.Install([fermi](Real Te, Real rho) { return fermi->DPeDTe(Te, rho); });
-  ctx.ElAlpha.Install([&ctx](Real Te, Real) { return GoldAlpha(ctx.ElAlphaRho, ctx.ElRho0, Te); });
-  auto kappa = std::make_shared<GoldKappa>(ctx, f.Kappa, gas);
+  ctx.ElAlpha.Install(
+      [&ctx, fit](Real Te, Real) { return fit->Alpha(ctx.ElAlphaRho, ctx.ElRho0, Te); });
+  auto kappa = std::make_shared<GoldKappa>(ctx, f.Kappa, gas, fit);
   ctx.ElKappa.Install([kappa](Real Ti, Real Te, Real rho) { return (*kappa)(Ti, Te, rho); });
 }
 

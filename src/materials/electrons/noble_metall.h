@@ -13,8 +13,13 @@
 //
 // "NewAu" (new_au.h) uses the same conductivity with its own constants.
 
+#include <array>
+#include <limits>
+#include <memory>
+
 #include "base/real.h"
 #include "core/sim_context.h"
+#include "materials/cell_memo.h"
 #include "materials/electrons/el_base.h"
 #include "materials/electrons/el_page_fields.h"
 
@@ -44,15 +49,65 @@ Real GoldCe(Real Te);
 // The coupling per density at Te for k_al and rho0.
 Real GoldAlpha(Real kal, Real rho0, Real Te);
 
+// The gold fit's functions of the electron temperature with the results of
+// the last few temperatures kept: in a pass a cell's energy, heat capacity,
+// coupling and conductivity ask for them at the same two or three
+// temperatures, and each costs an arctangent or an exponential and a
+// logarithm. Every answer is the one the plain functions give.
+class GoldFit {
+ public:
+  // cell: the index of the cell a thermal pass evaluates
+  // (TThermalScratch::EvalCell), so that each cell keeps its own temperatures
+  // from pass to pass; null keeps the last few of all.
+  explicit GoldFit(const int* cell = nullptr) : terms_(cell), alphas_(cell) {}
+  Real Ee(Real Te) { return Ee(Te, Term(Te)); }
+  Real Ce(Real Te) { return Ce(Te, Term(Te)); }
+  Real Alpha(Real kal, Real rho0, Real Te);
+  // Ee and Ce from the arctangent term tn = (2/pi) atan((Te - 3500)/700).
+  static Real Ee(Real Te, Real tn);
+  static Real Ce(Real Te, Real tn);
+
+ private:
+  Real Term(Real Te);
+  static constexpr Real kNoKey = std::numeric_limits<Real>::quiet_NaN();
+  struct Terms {
+    struct Entry {
+      Real Te = kNoKey, tn = 0;
+    };
+    std::array<Entry, 4> kept{};
+    int next = 0;
+  };
+  CellMemo<Terms> terms_;
+  struct Alphas {
+    struct Entry {
+      Real Te = kNoKey, kal = 0, rho0 = 0, alpha = 0;
+    };
+    std::array<Entry, 2> kept{};
+    int next = 0;
+  };
+  CellMemo<Alphas> alphas_;
+};
+
 // The gold conductivity with its constants (kept from the OK); the frame's
 // gas gives EF and TF.
 class GoldKappa {
  public:
-  GoldKappa(const SimContext& ctx, const GoldKappaFields& f, const FreeElectronGas& gas);
+  // fit: the gold fit whose kept results the conductivity shares with the
+  // page's other functions (one of its own when null).
+  GoldKappa(const SimContext& ctx, const GoldKappaFields& f, const FreeElectronGas& gas,
+            std::shared_ptr<GoldFit> fit = nullptr);
   Real operator()(Real Ti, Real Te, Real rho) const;
 
  private:
   const SimContext& ctx_;
+  std::shared_ptr<GoldFit> fit_;
+  // The terms of the last density: the share w of free electrons, EF, EF of
+  // the free electrons, TF and (rho/rho0)^1.3.
+  struct Dense {
+    Real rho = -1, rho0 = 0, md = 0;
+    Real w = 1, EF = 0, EFeff = 0, TF = 0, x13 = 0;
+  };
+  mutable Dense dense_;
   Real nu0p_ = 0, nudl0_ = 0, nudl1_ = 0, betap_ = 0;
   Real EF1_ = 0, TF1_ = 0;
 };
