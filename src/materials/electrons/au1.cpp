@@ -44,9 +44,9 @@ void Au1Fields::Publish(ElPageFieldSink& sink) {
   const std::string liquid =
       "the old fit's liquid electron-ion term kei = k0(Te, xk)*r0/rbl(Ti)*(xk/xbl(Ti))^g*xk (also "
       "without an EOS table)";
-  const std::string rbl = "rbl(Ti) = rbl0 + rbl1*Ti*(Ts + Tm)/(Ti + Ts) in " + liquid;
-  const std::string xbl =
-      "xbl(Ti) = xbl0 + xbl1*d + xbl2*d^2 + xbl3*d^3, d = Ti - Tm, in " + liquid;
+  const std::string inLiquid = " in the old fit's liquid electron-ion term kei (see r0)";
+  const std::string rbl = "rbl(Ti) = rbl0 + rbl1*Ti*(Ts + Tm)/(Ti + Ts)" + inLiquid;
+  const std::string xbl = "xbl(Ti) = xbl0 + xbl1*d + xbl2*d^2 + xbl3*d^3, d = Ti - Tm," + inLiquid;
   // The new fit, xk = rho/rho0k (new), t = Te1*Te/xk
   const std::string see =
       "the new fit's electron-electron term See = 1e-4/xk*kee1*t*(1 + keea*t^2)/(1 + keeb2*t^2 + "
@@ -120,7 +120,11 @@ void Au1Fields::Publish(ElPageFieldSink& sink) {
   r("rbl0Edit", "rbl0", rbl0Edit, 148.5L).Help(HelpOf("rbl0", rbl));
   r("rbl1Edit", "rbl1", rbl1Edit, 0.1193L).Help(HelpOf("rbl1", rbl));
   r("TsEdit", "Ts", TsEdit, 14000).Help(HelpOf("Ts", rbl, "K"));
-  r("TmEdit", "Tm", TmEdit, 1337).Help(HelpOf("melting temperature Tm", rbl + " and xbl", "K"));
+  r("TmEdit", "Tm", TmEdit, 1337)
+      .Help(HelpOf(
+          "melting temperature Tm",
+          "rbl(Ti) = rbl0 + rbl1*Ti*(Ts + Tm)/(Ti + Ts) and of xbl(Ti) (see xbl0)" + inLiquid,
+          "K"));
   r("xbl0Edit", "xbl0", xbl0Edit, 0.887179L).Help(HelpOf("xbl0", xbl));
   r("xbl1Edit", "xbl1", xbl1Edit, -3.28321e-5L).Help(HelpOf("xbl1", xbl, "1/K"));
   r("xbl2Edit", "xbl2", xbl2Edit, -3.0982e-9L).Help(HelpOf("xbl2", xbl, "1/K^2"));
@@ -157,8 +161,8 @@ void Au1Fields::Publish(ElPageFieldSink& sink) {
   r("at2Edit", "at2", at2Edit, 7050).Help(HelpOf("at2", alphaExtr, "K"));
   sink.PageCheck(p, "ConstKappaCheck", "Const kappa_e", ConstKappaCheck, false)
       .Help(
-          "a constant electron heat conductivity kappa_e = k_scal, kW/cm/K (the fits are not "
-          "used)");
+          "a constant electron heat conductivity kappa_e = k_scal, kW/cm/K (the conductivity fits "
+          "and the other switches are not used)");
   sink.PageCheck(p, "NewKappaCheck", "New kappa_e", NewKappaCheck, false)
       .Help("the new conductivity fit kappa_e = k_scal/(1/ksei + ke*See) in place of the old one");
   sink.PageCheck(p, "NewExtrCheck", "NewExtr", NewExtrCheck, false)

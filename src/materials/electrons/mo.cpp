@@ -15,11 +15,12 @@ constexpr Real kSixth = 1.436223822686797e-5L;  // kB/e / 6, eV/K
 void MoFields::Publish(ElPageFieldSink& sink) {
   const int p = 10;  // el_page::kMo
   const std::string pe =
-      "the electron pressure Pe = ap*x^(5/3)*(sqrt(t^2 + bp^2) - bp), t = Te*kB/(6e)/x^(2/3) in "
-      "eV, x = rho/rho00";
+      "the electron pressure Pe = ap*x^(5/3)*(sqrt(t^2 + bp^2) - bp), t = TeV/(6*x^(2/3)), TeV = "
+      "Te "
+      "in eV, x = rho/rho00";
   const std::string ee =
       "the electron energy Ee = (ae/rho0)*x^(2/3)*(sqrt(t^2 + be^2) - be), t = "
-      "Te*kB/(6e)/x^(2/3) in eV, x = rho/rho00";
+      "TeV/(6*x^(2/3)), TeV = Te in eV, x = rho/rho00";
   sink.PageReal(p, "rho00Edit", "rho00", rho00Edit, 10.3115927648672L)
       .Help(HelpOf("reference density rho00", "the fits' x = rho/rho00", "g/cm3"));
   sink.PageReal(p, "apEdit", "ap", apEdit, 235.097513092555L).Help(HelpOf("ap", pe, "GPa/eV"));

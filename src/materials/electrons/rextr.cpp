@@ -23,10 +23,11 @@ void RextrFields::Publish(ElPageFieldSink& sink) {
       kappa;
   const std::string kei =
       "the electron-ion term k_ei = Aei/(1 + gam)*x*(y(rho/rho00)/y(rho0/rho00)*Trm/Ti + "
-      "gam)*c(t)/c(trm), trm = t at Te = Trm and rho0, of " +
-      kappa;
-  const std::string y = "y(s) = (a + 1)*s^(2a+1)/((b + 1) + (a - b)*s^(a+1)) in " + kei;
-  const std::string c = "c(s) = c0k*s*(1 + c1k*s)/(1 + c2k*s^c3k) in " + kei;
+      "gam)*c(t)/c(trm), trm = t at Te = Trm and rho0";
+  const std::string y =
+      "y(s) = (a + 1)*s^(2a+1)/((b + 1) + (a - b)*s^(a+1)) in the electron-ion term k_ei (see Aei)";
+  const std::string c =
+      "c(s) = c0k*s*(1 + c1k*s)/(1 + c2k*s^c3k) in the electron-ion term k_ei (see Aei)";
   const std::string alpha =
       "the coupling per gram (rho/rho00)^(2/3)*(alpha*al0/rho00)*(1 + al1*t + al2*t^2)/(1 + "
       "al3*t + al4*t^2) kW/K/g, alpha the page's coupling, t = 6*Te/TF(rho)";

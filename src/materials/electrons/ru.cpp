@@ -23,7 +23,7 @@ void RuFields::Publish(ElPageFieldSink& sink) {
   auto rational = [](const std::string& a1, const std::string& a0, const std::string& b2,
                      const std::string& b1, const std::string& b0) {
     return "t^2*(t^2 - " + a1 + "*t + " + a0 + ")/(t^3 + " + b2 + "*t^2 + " + b1 + "*t + " + b0 +
-           "), F = 2/(1 + x^1.5), x = rho/rho0, t = 0.75*Te*kB/e in eV";
+           "), F = 2/(1 + x^1.5), x = rho/rho0, t = 0.75*TeV, TeV = Te in eV";
   };
   const std::string pe = "the electron pressure Pe = F*rho*(c0P/rho0)*R_P(t), R_P(t) = " +
                          rational("a1P", "a0P", "b2P", "b1P", "b0P");
@@ -37,7 +37,8 @@ void RuFields::Publish(ElPageFieldSink& sink) {
       "the page's coupling al0";
   const std::string keem =
       "the electron-electron term keem = 1e-3/xk*tk*(a0 + a1*tk)/(1 + b1*tk + b2*tk^2 + "
-      "b3*tk^3) of kappa_e = 1e-5/(keem + 1/ksei) kW/cm/K, tk = 0.75*Te*kB/e/xk^(2/3) in eV, xk "
+      "b3*tk^3) of kappa_e = 1e-5/(keem + 1/ksei) kW/cm/K, tk = 0.75*TeV/xk^(2/3), TeV = Te in eV, "
+      "xk "
       "= rho/rho0k";
   const std::string ksei =
       "the electron-ion term ksei = krt*(xk/xrt)*y(xk)/y(xrt)*(Trt0/Ti)*cv(tk)/cv(trt), xrt = "

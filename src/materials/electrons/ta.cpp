@@ -16,7 +16,7 @@ void TaFields::Publish(ElPageFieldSink& sink) {
       "rho/rho0 (Ee = Pe/rho)";
   const std::string kse =
       "the electron-electron conductivity kappa_se = xk*(am/t + aq/sqrt(t) + a0 + a1*t) W/m/K, t = "
-      "Te*kB/(8e)/xk^(2/3) in eV, xk = rho/rho0k";
+      "TeV/(8*xk^(2/3)), TeV = Te in eV, xk = rho/rho0k";
   const std::string ksi =
       "the electron-ion conductivity kappa_si = ksi*xk*y(xk)*Fe(t)*T0/Ti (kappa_e = "
       "1e-5/(1/kappa_se + 1/kappa_si) kW/cm/K)";
