@@ -161,8 +161,8 @@ void Au1Fields::Publish(ElPageFieldSink& sink) {
   r("at2Edit", "at2", at2Edit, 7050).Help(HelpOf("at2", alphaExtr, "K"));
   sink.PageCheck(p, "ConstKappaCheck", "Const kappa_e", ConstKappaCheck, false)
       .Help(
-          "a constant electron heat conductivity kappa_e = k_scal, kW/cm/K (the conductivity fits "
-          "and the other switches are not used)");
+          "a constant electron heat conductivity kappa_e = k_scal, kW/cm/K, in place of the "
+          "conductivity fits");
   sink.PageCheck(p, "NewKappaCheck", "New kappa_e", NewKappaCheck, false)
       .Help("the new conductivity fit kappa_e = k_scal/(1/ksei + ke*See) in place of the old one");
   sink.PageCheck(p, "NewExtrCheck", "NewExtr", NewExtrCheck, false)

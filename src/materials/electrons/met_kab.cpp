@@ -94,7 +94,7 @@ void MetKabFields::Publish(ElPageFieldSink& sink) {
       .Help(
           HelpOf("gamma, the d-electrons' Sommerfeld coefficient,", transition, "1e-9 kJ/K^2/cm3"));
   r("S0Edit", S0Edit)
-      .Help(HelpOf("s0, the s-electrons' coefficient,", transition,
+      .Help(HelpOf("S0 = s0, the s-electrons' coefficient,", transition,
                    "1e-9 kJ/K^1.3/cm3; sets s'0 = 1.3*s0"))
       .OnExit([this] { S1Edit = 1.3L * S0Edit; });
   r("S1Edit", S1Edit).Help(std::string("S1 = ") + kTransMetallS1Help).SetEnabled(false);
