@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string>
 
 #include "materials/electrons/el_base.h"
 #include "materials/electrons/free_electron_frame.h"
@@ -15,84 +16,163 @@ void Au1Fields::Publish(ElPageFieldSink& sink) {
   auto r = [&](const char* name, const char* caption, Real& v, Real def) -> Field& {
     return sink.PageReal(p, name, caption, v, def);
   };
-  r("rho0eEdit", "rho0e", rho0eEdit, 19.3L).Help("g/cm3");
-  r("tEdit", "2/TF0", tEdit, 1.835e-5L).Help("1/K");
-  r("E0FEdit", "EF0", E0FEdit, 88.736L).Help("kJ/cm3");
-  r("e2Edit", "e2", e2Edit, 1.13095L);
-  r("e4Edit", "e4", e4Edit, 86.7435L);
-  r("e1Edit", "e1", e1Edit, 2.33349L);
-  r("deltaeEdit", "deltaE", deltaeEdit, 0.730093L);
-  r("z0Edit", "z0", z0Edit, 0.880896L);
-  r("z2Edit", "z2", z2Edit, -0.0364397L);
-  r("m1Edit", "m1", m1Edit, 4.6121L);
-  r("m2Edit", "m2", m2Edit, 9.75613L);
-  r("GammaeEdit", "Gammae", GammaeEdit, 0.72L);
-  r("TeCEdit", "TeC", TeCEdit, 0).Help("K");
-  r("VeCEdit", "VeC", VeCEdit, 0).Help("cm3/g; rho_md = 0.5/VeC");
-  r("k_scalEdit", "k_scal", k_scalEdit, 1e-5L);
-  r("keEdit", "ke", keEdit, 1);
-  r("alEdit", "a", alEdit, 0.2L).Help("coupling, 1e8 kW/K/cm3 at rho0e");
-  r("KalEdit", "k_al", KalEdit, 4).Help("not 0 with the gold coupling fit");
-  r("qTlimEdit", "qTlim", qTlimEdit, 0).Help("flux limit, kW/cm2 (0: none)");
-  r("rho0kEdit", "rho0k", rho0kEdit, 19.5L);
-  r("kEdit", "k", kEdit, 6);
-  r("TF0Edit", "TF0", TF0Edit, 9.2L).Help("eV");
-  r("eV_KBEdit", "eV/kB", eV_KBEdit, 11605);
-  r("a0Edit", "a0", a0Edit, 0.0009294L);
-  r("b0Edit", "b0", b0Edit, -0.2688L);
-  r("b1Edit", "b1", b1Edit, 0.03L);
-  r("b2Edit", "b2", b2Edit, 0.9722L);
-  r("ke1Edit", "ke1", ke1Edit, 318);
-  r("ke2Edit", "ke2", ke2Edit, 293);
-  r("brm1Edit", "brm1", brm1Edit, 19.3L);
-  r("brm2Edit", "brm2", brm2Edit, 19.5L);
-  r("aEdit", "a", aEdit, 3.92004L);
-  r("bEdit", "b", bEdit, 1.9471L);
-  r("k01Edit", "k01", k01Edit, 131.597L);
-  r("k02Edit", "k02", k02Edit, 3.06667L);
-  r("k03Edit", "k03", k03Edit, 1.07927L);
-  r("r0Edit", "r0", r0Edit, 3254);
-  r("gEdit", "g", gEdit, 2);
-  r("rbl0Edit", "rbl0", rbl0Edit, 148.5L);
-  r("rbl1Edit", "rbl1", rbl1Edit, 0.1193L);
-  r("TsEdit", "Ts", TsEdit, 14000);
-  r("TmEdit", "Tm", TmEdit, 1337);
-  r("xbl0Edit", "xbl0", xbl0Edit, 0.887179L);
-  r("xbl1Edit", "xbl1", xbl1Edit, -3.28321e-5L);
-  r("xbl2Edit", "xbl2", xbl2Edit, -3.0982e-9L);
-  r("xbl3Edit", "xbl3", xbl3Edit, -1.64884e-13L);
-  r("NewRho0k", "rho0k (new)", NewRho0k, 19.5L);
-  r("Te1Edit", "Te1", Te1Edit, 5.61977e-5L);
-  r("kee1Edit", "kee1", kee1Edit, 1.1502L);
-  r("keeaEdit", "keea", keeaEdit, 462.469L);
-  r("keeb2Edit", "keeb2", keeb2Edit, 14.7423L);
-  r("keeb4Edit", "keeb4", keeb4Edit, 10.6581L);
-  r("ya1Edit", "ya1", ya1Edit, 1.1963L);
-  r("yapEdit", "yap", yapEdit, 4.6932L);
-  r("yb1Edit", "yb1", yb1Edit, 0.196302L);
-  r("ybpEdit", "ybp", ybpEdit, 2.8466L);
-  r("ca1Edit", "ca1", ca1Edit, 6.82443L);
-  r("capEdit", "cap", capEdit, 2);
-  r("cb1Edit", "cb1", cb1Edit, 2.22157L);
-  r("cbpEdit", "cbp", cbpEdit, 2.02402L);
-  r("ksei1Edit", "ksei1", ksei1Edit, 5923130);
-  r("Sb0Edit", "Sb0", Sb0Edit, 0.03L);
-  r("Sb1Edit", "Sb1", Sb1Edit, 0.2688L);
-  r("Sb2Edit", "Sb2", Sb2Edit, 0.9722L);
-  r("TrEdit", "Tr", TrEdit, 300);
-  r("cyEdit", "cy", cyEdit, 1.05905L);
-  r("cra1Edit", "cra1", cra1Edit, 1.82427L);
-  r("cra2Edit", "cra2", cra2Edit, 2.22019L);
-  r("crb1Edit", "crb1", crb1Edit, 1.14826L);
-  r("crb2Edit", "crb2", crb2Edit, 6.72599L);
-  r("at1Edit", "at1", at1Edit, 5060);
-  r("at2Edit", "at2", at2Edit, 7050);
-  sink.PageCheck(p, "ConstKappaCheck", "Const kappa_e", ConstKappaCheck, false);
-  sink.PageCheck(p, "NewKappaCheck", "New kappa_e", NewKappaCheck, false);
-  sink.PageCheck(p, "NewExtrCheck", "NewExtr", NewExtrCheck, false).OnExit([this] {
-    kee1Edit = NewExtrCheck ? 9.294L : 1.1502L;
-    ksei1Edit = NewExtrCheck ? 20638.7L : 5923130;
-  });
+  // The energy fit
+  const std::string energy = "the electrons' energy Ee = f*(EF0/rho0e)/(1/Elow + 1/Ehigh)";
+  const std::string reduced =
+      ", t = Te*(2/TF0), x1 = (rho/rho0e + 0.2)/1.2 (held below rho/rho0e = 0.77)";
+  const std::string low = "Elow = e2*t^2/x1 + e4*t^4/x1^3 in " + energy + reduced;
+  const std::string high =
+      "Ehigh = e1*t^(1 + deltaE)*(z0 + (1 - z0 - z2)/x1^m1 + z2/x1^m2) in " + energy + reduced;
+  const std::string alpha =
+      "the coupling per gram (g(Te) + a)*1e8/rho0e*(rho/rho0)^(2/3) kW/K/g, g = "
+      "(4.3/k_al)*T^3.6/(1 + T^3.5 + 0.9*T^4.1), T = Te in eV";
+  const std::string alphaExtr =
+      "the coupling per gram (1 + (Te/at1)^2)*a/(1 + (Te/at2)^5)*1e8/rho0e*(rho/rho0)^(2/3) of "
+      "the extrapolated fit (New kappa_e with NewExtr)";
+  const std::string kappa = "the conductivity kappa_e = k_scal/(ke/kee + 1/kei)";
+  // The old conductivity fit, xk = rho/rho0k
+  const std::string tk = "the old fit's tk = k*Te/(TF0*eV/kB)/xk, xk = rho/rho0k";
+  const std::string se =
+      "Se = a0*tk/(1 + b0*sqrt(tk) + b1*tk + b2*tk^2) in the old fit's electron-electron term "
+      "kee = xk^(4/3)/Se";
+  const std::string solid =
+      "the old fit's solid electron-ion term kei = ke1*(xk/brm)^(4/3)*y1(xk)/y1(brm)*(ke2/Ti)*"
+      "k0(Te, xk)/k0(293, brm), brm = brm1/brm2";
+  const std::string k0 =
+      "k0(T, s) = k01*u*(1 + k02*u^2)/(1 + k03*u^2.07), u = k*T/(TF0*eV/kB)/s, in the old fit's "
+      "electron-ion terms kei";
+  const std::string liquid =
+      "the old fit's liquid electron-ion term kei = k0(Te, xk)*r0/rbl(Ti)*(xk/xbl(Ti))^g*xk (also "
+      "without an EOS table)";
+  const std::string inLiquid = " in the old fit's liquid electron-ion term kei (see r0)";
+  const std::string rbl = "rbl(Ti) = rbl0 + rbl1*Ti*(Ts + Tm)/(Ti + Ts)" + inLiquid;
+  const std::string xbl = "xbl(Ti) = xbl0 + xbl1*d + xbl2*d^2 + xbl3*d^3, d = Ti - Tm," + inLiquid;
+  // The new fit, xk = rho/rho0k (new), t = Te1*Te/xk
+  const std::string see =
+      "the new fit's electron-electron term See = 1e-4/xk*kee1*t*(1 + keea*t^2)/(1 + keeb2*t^2 + "
+      "keeb4*t^4), t = Te1*Te/xk, in kappa_e = k_scal/(1/ksei + ke*See)";
+  const std::string ksei = "the new fit's electron-ion term ksei = ksei1*xk^(4/3)*y(xk)/Ti*cv(t)";
+  const std::string y = "y(xk) = ya1*xk^yap/(1 + yb1*xk^ybp) in " + ksei;
+  const std::string cv = "cv(t) = t*(1 + ca1*t^cap)/(1 + cb1*t^cbp) in " + ksei;
+  // Its extrapolated form (NewExtr)
+  const std::string seeExtr =
+      "the extrapolated electron-electron term See = 1e-4/xk*kee1*t/(1 + Sb0*sqrt(t) - Sb1*t + "
+      "Sb2*t^2)";
+  const std::string kseiExtr =
+      "the extrapolated electron-ion term ksei = ksei1*xk^(4/3)*y(xk)*cy*(Tr/Ti)*cr(t)";
+  const std::string cr = "cr(t) = t*(1 - cra1*t + cra2*t^2)/(1 - crb1*t + crb2*t^2) in " + kseiExtr;
+
+  r("rho0eEdit", "rho0e", rho0eEdit, 19.3L)
+      .Help(HelpOf("reference density rho0e", "the energy fit, x = rho/rho0e, and of the coupling",
+                   "g/cm3"));
+  r("tEdit", "2/TF0", tEdit, 1.835e-5L)
+      .Help(HelpOf("2/TF0", "the energy fit's reduced temperature t = Te*(2/TF0)", "1/K"));
+  r("E0FEdit", "EF0", E0FEdit, 88.736L)
+      .Help(HelpOf("EF0", energy + ", f = 1 at x = rho/rho0e >= 0.77, 1.54/(x + 0.77) below",
+                   "kJ/cm3"));
+  r("e2Edit", "e2", e2Edit, 1.13095L).Help(HelpOf("e2", low));
+  r("e4Edit", "e4", e4Edit, 86.7435L).Help(HelpOf("e4", low));
+  r("e1Edit", "e1", e1Edit, 2.33349L).Help(HelpOf("e1", high));
+  r("deltaeEdit", "deltaE", deltaeEdit, 0.730093L).Help(HelpOf("exponent deltaE", high));
+  r("z0Edit", "z0", z0Edit, 0.880896L).Help(HelpOf("z0", high));
+  r("z2Edit", "z2", z2Edit, -0.0364397L).Help(HelpOf("z2", high));
+  r("m1Edit", "m1", m1Edit, 4.6121L).Help(HelpOf("exponent m1", high));
+  r("m2Edit", "m2", m2Edit, 9.75613L).Help(HelpOf("exponent m2", high));
+  r("GammaeEdit", "Gammae", GammaeEdit, 0.72L)
+      .Help(HelpOf("Gammae", "the electron pressure Pe = Gammae*rho*Ee/f^2 (f: see EF0)"));
+  r("TeCEdit", "TeC", TeCEdit, 0).Help(FrameTeCHelp());
+  r("VeCEdit", "VeC", VeCEdit, 0).Help(FrameVeCHelp("0.5/VeC"));
+  r("k_scalEdit", "k_scal", k_scalEdit, 1e-5L)
+      .Help(HelpOf("k_scal", kappa +
+                                 " (1e-5 turns W/m/K into kW/cm/K); with Const kappa_e, kappa_e = "
+                                 "k_scal kW/cm/K"));
+  r("keEdit", "ke", keEdit, 1)
+      .Help(HelpOf("ke, the weight of the electron-electron term,",
+                   kappa + " (ke*See in the new fit)"));
+  r("alEdit", "a", alEdit, 0.2L).Help(HelpOf("a", alpha, "1e8 kW/K/cm3 (with NewExtr see at1)"));
+  r("KalEdit", "k_al", KalEdit, 4).Help(HelpOf("k_al", alpha) + "; not 0 while it is in use");
+  r("qTlimEdit", "qTlim", qTlimEdit, 0)
+      .Help(
+          "limit of the electron heat flux, kW/cm2: the conductivity is cut to keep the flux "
+          "below it (0: no limit; entering the field at 0 puts 1e7)");
+  r("rho0kEdit", "rho0k", rho0kEdit, 19.5L)
+      .Help(HelpOf("reference density rho0k", "the old fit's xk = rho/rho0k", "g/cm3"));
+  r("kEdit", "k", kEdit, 6).Help(HelpOf("k", tk));
+  r("TF0Edit", "TF0", TF0Edit, 9.2L).Help(HelpOf("Fermi temperature TF0", tk, "eV"));
+  r("eV_KBEdit", "eV/kB", eV_KBEdit, 11605).Help(HelpOf("kelvins per eV", tk, "K/eV"));
+  r("a0Edit", "a0", a0Edit, 0.0009294L).Help(HelpOf("a0", se));
+  r("b0Edit", "b0", b0Edit, -0.2688L).Help(HelpOf("b0", se));
+  r("b1Edit", "b1", b1Edit, 0.03L).Help(HelpOf("b1", se));
+  r("b2Edit", "b2", b2Edit, 0.9722L).Help(HelpOf("b2", se));
+  r("ke1Edit", "ke1", ke1Edit, 318).Help(HelpOf("ke1", solid, "W/m/K"));
+  r("ke2Edit", "ke2", ke2Edit, 293).Help(HelpOf("ke2", solid, "K"));
+  r("brm1Edit", "brm1", brm1Edit, 19.3L).Help(HelpOf("brm1", solid, "g/cm3"));
+  r("brm2Edit", "brm2", brm2Edit, 19.5L).Help(HelpOf("brm2", solid, "g/cm3"));
+  r("aEdit", "a", aEdit, 3.92004L)
+      .Help(DensityShapeHelp("a", "y1 of the old fit's solid electron-ion term kei (see ke1)"));
+  r("bEdit", "b", bEdit, 1.9471L)
+      .Help(DensityShapeHelp("b", "y1 of the old fit's solid electron-ion term kei (see ke1)"));
+  r("k01Edit", "k01", k01Edit, 131.597L).Help(HelpOf("k01", k0));
+  r("k02Edit", "k02", k02Edit, 3.06667L).Help(HelpOf("k02", k0));
+  r("k03Edit", "k03", k03Edit, 1.07927L).Help(HelpOf("k03", k0));
+  r("r0Edit", "r0", r0Edit, 3254).Help(HelpOf("r0", liquid));
+  r("gEdit", "g", gEdit, 2).Help(HelpOf("exponent g", liquid));
+  r("rbl0Edit", "rbl0", rbl0Edit, 148.5L).Help(HelpOf("rbl0", rbl));
+  r("rbl1Edit", "rbl1", rbl1Edit, 0.1193L).Help(HelpOf("rbl1", rbl));
+  r("TsEdit", "Ts", TsEdit, 14000).Help(HelpOf("Ts", rbl, "K"));
+  r("TmEdit", "Tm", TmEdit, 1337)
+      .Help(HelpOf(
+          "melting temperature Tm",
+          "rbl(Ti) = rbl0 + rbl1*Ti*(Ts + Tm)/(Ti + Ts) and of xbl(Ti) (see xbl0)" + inLiquid,
+          "K"));
+  r("xbl0Edit", "xbl0", xbl0Edit, 0.887179L).Help(HelpOf("xbl0", xbl));
+  r("xbl1Edit", "xbl1", xbl1Edit, -3.28321e-5L).Help(HelpOf("xbl1", xbl, "1/K"));
+  r("xbl2Edit", "xbl2", xbl2Edit, -3.0982e-9L).Help(HelpOf("xbl2", xbl, "1/K^2"));
+  r("xbl3Edit", "xbl3", xbl3Edit, -1.64884e-13L).Help(HelpOf("xbl3", xbl, "1/K^3"));
+  r("NewRho0k", "rho0k (new)", NewRho0k, 19.5L)
+      .Help(HelpOf("reference density rho0k", "the new fit's xk = rho/rho0k", "g/cm3"));
+  r("Te1Edit", "Te1", Te1Edit, 5.61977e-5L)
+      .Help(HelpOf("Te1", "the new fit's reduced temperature t = Te1*Te/xk", "1/K"));
+  r("kee1Edit", "kee1", kee1Edit, 1.1502L)
+      .Help(HelpOf("kee1", see) + "; NewExtr sets 9.294 (see Sb0), clearing it 1.1502");
+  r("keeaEdit", "keea", keeaEdit, 462.469L).Help(HelpOf("keea", see));
+  r("keeb2Edit", "keeb2", keeb2Edit, 14.7423L).Help(HelpOf("keeb2", see));
+  r("keeb4Edit", "keeb4", keeb4Edit, 10.6581L).Help(HelpOf("keeb4", see));
+  r("ya1Edit", "ya1", ya1Edit, 1.1963L).Help(HelpOf("ya1", y));
+  r("yapEdit", "yap", yapEdit, 4.6932L).Help(HelpOf("exponent yap", y));
+  r("yb1Edit", "yb1", yb1Edit, 0.196302L).Help(HelpOf("yb1", y));
+  r("ybpEdit", "ybp", ybpEdit, 2.8466L).Help(HelpOf("exponent ybp", y));
+  r("ca1Edit", "ca1", ca1Edit, 6.82443L).Help(HelpOf("ca1", cv));
+  r("capEdit", "cap", capEdit, 2).Help(HelpOf("exponent cap", cv));
+  r("cb1Edit", "cb1", cb1Edit, 2.22157L).Help(HelpOf("cb1", cv));
+  r("cbpEdit", "cbp", cbpEdit, 2.02402L).Help(HelpOf("exponent cbp", cv));
+  r("ksei1Edit", "ksei1", ksei1Edit, 5923130)
+      .Help(HelpOf("ksei1", ksei) + "; NewExtr sets 20638.7 (see Tr), clearing it 5923130");
+  r("Sb0Edit", "Sb0", Sb0Edit, 0.03L).Help(HelpOf("Sb0", seeExtr));
+  r("Sb1Edit", "Sb1", Sb1Edit, 0.2688L).Help(HelpOf("Sb1", seeExtr));
+  r("Sb2Edit", "Sb2", Sb2Edit, 0.9722L).Help(HelpOf("Sb2", seeExtr));
+  r("TrEdit", "Tr", TrEdit, 300).Help(HelpOf("Tr", kseiExtr, "K"));
+  r("cyEdit", "cy", cyEdit, 1.05905L).Help(HelpOf("cy", kseiExtr));
+  r("cra1Edit", "cra1", cra1Edit, 1.82427L).Help(HelpOf("cra1", cr));
+  r("cra2Edit", "cra2", cra2Edit, 2.22019L).Help(HelpOf("cra2", cr));
+  r("crb1Edit", "crb1", crb1Edit, 1.14826L).Help(HelpOf("crb1", cr));
+  r("crb2Edit", "crb2", crb2Edit, 6.72599L).Help(HelpOf("crb2", cr));
+  r("at1Edit", "at1", at1Edit, 5060).Help(HelpOf("at1", alphaExtr, "K"));
+  r("at2Edit", "at2", at2Edit, 7050).Help(HelpOf("at2", alphaExtr, "K"));
+  sink.PageCheck(p, "ConstKappaCheck", "Const kappa_e", ConstKappaCheck, false)
+      .Help(
+          "a constant electron heat conductivity kappa_e = k_scal, kW/cm/K, in place of the "
+          "conductivity fits");
+  sink.PageCheck(p, "NewKappaCheck", "New kappa_e", NewKappaCheck, false)
+      .Help("the new conductivity fit kappa_e = k_scal/(1/ksei + ke*See) in place of the old one");
+  sink.PageCheck(p, "NewExtrCheck", "NewExtr", NewExtrCheck, false)
+      .Help(
+          "the extrapolated form of the new fit and its coupling (see at1); sets kee1 and ksei1 to "
+          "its values")
+      .OnExit([this] {
+        kee1Edit = NewExtrCheck ? 9.294L : 1.1502L;
+        ksei1Edit = NewExtrCheck ? 20638.7L : 5923130;
+      });
 }
 
 namespace {

@@ -6,6 +6,7 @@
 // remembers which fields the page shows.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/real.h"
@@ -25,5 +26,23 @@ class ElPageFieldSink {
   // The name under which the page's field was published.
   [[nodiscard]] virtual std::string PageFieldName(int page, const std::string& name) const = 0;
 };
+
+// The help text of a quantity that belongs to a formula, most often a fit
+// coefficient: "<what> of <formula>", and ", <unit>" when it has a unit.
+inline std::string HelpOf(std::string_view what, std::string_view formula,
+                          std::string_view unit = {}) {
+  std::string text(what);
+  text.append(" of ").append(formula);
+  if (!unit.empty()) text.append(", ").append(unit);
+  return text;
+}
+
+// The help text of the exponent a or b (`coef`) of the density shape that
+// several electron-ion conductivity fits share; `term` names the term.
+inline std::string DensityShapeHelp(std::string_view coef, std::string_view term) {
+  std::string formula =
+      "the density shape y(s) = (1 + cab)*s^(2a+1)/(1 + cab*s^(a+1)), cab = (a - b)/(b + 1), in ";
+  return HelpOf(coef, formula.append(term));
+}
 
 }  // namespace tessmar

@@ -81,6 +81,19 @@ Real PlasmaKappaCoef(Real Z) {
   return el::k16OverPi / Z * el::kBoltzKJ * 358270.5747817448499L * 310644.20742681060457L * 0.5L;
 }
 
+std::string FrameTeCHelp() {
+  return "TeC: below this electron temperature, with an EOS table loaded, the electrons follow "
+         "the table's phase (none in its gas states), K";
+}
+
+std::string FrameVeCHelp(std::string_view rhoMd) {
+  std::string text = "VeC: rho_md = ";
+  text.append(rhoMd).append(
+      "; above TeC or without a table the metal's fit holds at rho*VeC >= 2, blends into the "
+      "free-electron gas for 1 < rho*VeC < 2 and is 0 below (VeC = 0: the fit alone), cm3/g");
+  return text;
+}
+
 void InstallFermiElectrons(SimContext& ctx) {
   auto gas = std::make_shared<FermiElectrons>(ctx);
   ctx.ElEe.Install([gas](Real Te, Real rho) { return gas->Ee(Te, rho); });

@@ -19,6 +19,8 @@
 // Units: K, g/cm3, kJ/g, kJ/g/K, GPa.
 
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "base/real.h"
 #include "core/sim_context.h"
@@ -63,6 +65,11 @@ Real FreeElectronSetup(SimContext& ctx, Real n, Real rhoMd, Real rho0);
 Real FrameGamma0(Real n, Real rhoMd, Real rho0);
 // Kp of the plasma conductivity Kp * Te^(5/2) for Z free electrons per atom.
 Real PlasmaKappaCoef(Real Z);
+
+// The help texts of the TeC and VeC fields of a page on this frame whose
+// rho_md follows from VeC as `rhoMd` ("1/VeC", "0.5/VeC").
+std::string FrameTeCHelp();
+std::string FrameVeCHelp(std::string_view rhoMd);
 
 // ElEe, ElCe, ElPe := the gas above.
 void InstallFermiElectrons(SimContext& ctx);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string>
 
 #include "materials/electrons/free_electron_frame.h"
 #include "materials/electrons/trans_metall.h"
@@ -17,54 +18,101 @@ void MetKabFields::Publish(ElPageFieldSink& sink) {
     caption.resize(caption.size() - 4);  // without "Edit"
     return sink.PageReal(p, name, caption, v, v);
   };
-  r("TeCEdit", TeCEdit).Help("K");
-  r("VeCEdit", VeCEdit).Help("cm3/g");
-  r("rho00Edit", rho00Edit).Help("g/cm3");
-  r("k0eEdit", k0eEdit);
-  r("a1Edit", a1Edit);
-  r("b0Edit", b0Edit);
-  r("b1Edit", b1Edit);
-  r("b2Edit", b2Edit);
-  r("k0sEdit", k0sEdit).OnExit([this] { TieSolid(true); });
-  r("k0sxrtEdit", k0sxrtEdit).OnExit([this] { TieSolid(false); });
-  r("aEdit", aEdit);
-  r("bEdit", bEdit);
-  r("am1Edit", am1Edit);
-  r("am2Edit", am2Edit);
-  r("bmEdit", bmEdit);
-  r("pmEdit", pmEdit);
-  r("rhoRtEdit", rhoRtEdit).Help("g/cm3");
-  r("TrEdit", TrEdit).Help("K");
-  r("k0lEdit", k0lEdit);
-  r("k0lxlmEdit", k0lxlmEdit);
-  r("aml1Edit", aml1Edit);
-  r("aml2Edit", aml2Edit);
-  r("bmlEdit", bmlEdit);
-  r("pmlEdit", pmlEdit);
-  r("al1Edit", al1Edit);
-  r("al2Edit", al2Edit);
-  r("rho_lmEdit", rho_lmEdit).Help("g/cm3");
-  r("TmEdit", TmEdit).Help("K");
-  r("gammaEdit", gammaEdit).Help("1e-9 kJ/K^2/cm3");
-  r("S0Edit", S0Edit).Help("1e-9 units; s'0 follows as 1.3*s0").OnExit([this] {
-    S1Edit = 1.3L * S0Edit;
+  const std::string kappa =
+      "kappa_e = 1e-5/(keem + 1/kei) kW/cm/K, t = 6*Te/TF(rho), xk = rho/rho00";
+  const std::string keem =
+      "the electron-electron term keem = k0e/xk*t*(1 + a1*t)/(1 + b0*sqrt(t) + b1*t + b2*t^2) of " +
+      kappa;
+  const std::string ksei =
+      "the solid's electron-ion term ksei = k0sxrt*xk*y(xk)*(Tr/Ti)*cvr(t)/cvr(trt), trt = "
+      "6*Tr/TF(rho_rt)";
+  const std::string cvr = "cvr(t) = t*(1 + am1*t + am2*t^2)/(1 + bm*t^pm) in " + ksei;
+  const std::string klei = "the liquid's electron-ion term klei = k0lxlm*xk*cvl(t)*kTi(Ti)/kTi(Tm)";
+  const std::string cvl = "cvl(t) = t*(1 + aml1*t + aml2*t^2)/(1 + bml*t^pml) in " + klei;
+  const std::string kTi = "kTi(T) = (1 + al1/T)/(1 + al2/T) in " + klei;
+  const std::string tiFit = ", xk = rw/rho00, t = 6*Te/TF(rw), rw = rho*w(rho/rho_md) (Ti mode)";
+  const std::string pe =
+      "the Ti fit's pressure Pe = P0*xk^(5/3)*t^2*q^2*(t^P1p + P1)/(t^P2p + P2), q = 1 - "
+      "(rho_md/rho)^2" +
+      tiFit;
+  const std::string ee =
+      "the Ti fit's energy Ee = E0*xk^(2/3)*t^2*(t^E1p + E1)/(t^E2p + E2)" + tiFit;
+  const std::string alpha =
+      "the Ti coupling per gram (g1*t^h1/(1 + g2*t^h2)*(r/rho00)^(2/3) + g0)*1e8/rho00 kW/K/g, r "
+      "= rho*sqrt(w(rho/rho_md)), t = 6*Te/TF(r) (Ti mode)";
+  const std::string transition = kTransMetallFit + std::string(" (transition-metal mode)");
+  r("TeCEdit", TeCEdit)
+      .Help(
+          "TeC: below this electron temperature, with an EOS table loaded, the electrons follow "
+          "the table's phase; under 2*rho_md the conductivity fades with w(2*max(Ti, Te)/TeC), K");
+  r("VeCEdit", VeCEdit)
+      .Help(
+          "VeC: sets the rho_md field to 1/VeC unless rho_md was edited; a new rho0 keeps rho_md "
+          "at least 1/VeC, cm3/g");
+  r("rho00Edit", rho00Edit)
+      .Help(HelpOf("reference density rho00", "xk = rho/rho00 in the conductivity and the Ti fit",
+                   "g/cm3"));
+  r("k0eEdit", k0eEdit).Help(HelpOf("k0e", keem));
+  r("a1Edit", a1Edit).Help(HelpOf("a1", keem));
+  r("b0Edit", b0Edit).Help(HelpOf("b0", keem));
+  r("b1Edit", b1Edit).Help(HelpOf("b1", keem));
+  r("b2Edit", b2Edit).Help(HelpOf("b2", keem));
+  r("k0sEdit", k0sEdit)
+      .Help(
+          "k0s: the solid's electron-ion conductivity at Ti = Te = Tr and rho_rt, W/m/K; sets "
+          "k0sxrt = k0s/(xrt*y(xrt)), xrt = rho_rt/rho00")
+      .OnExit([this] { TieSolid(true); });
+  r("k0sxrtEdit", k0sxrtEdit).Help(HelpOf("k0sxrt", ksei, "W/m/K; sets k0s")).OnExit([this] {
+    TieSolid(false);
   });
-  r("S1Edit", S1Edit).SetEnabled(false);
-  r("P0Edit", P0Edit);
-  r("P1Edit", P1Edit);
-  r("P2Edit", P2Edit);
-  r("P1pEdit", P1pEdit);
-  r("P2pEdit", P2pEdit);
-  r("E0Edit", E0Edit);
-  r("E1Edit", E1Edit);
-  r("E2Edit", E2Edit);
-  r("E1pEdit", E1pEdit);
-  r("E2pEdit", E2pEdit);
-  r("g0Edit", g0Edit);
-  r("g1Edit", g1Edit);
-  r("h1Edit", h1Edit);
-  r("g2Edit", g2Edit);
-  r("h2Edit", h2Edit);
+  r("aEdit", aEdit).Help(DensityShapeHelp("a", ksei));
+  r("bEdit", bEdit).Help(DensityShapeHelp("b", ksei));
+  r("am1Edit", am1Edit).Help(HelpOf("am1", cvr));
+  r("am2Edit", am2Edit).Help(HelpOf("am2", cvr));
+  r("bmEdit", bmEdit).Help(HelpOf("bm", cvr));
+  r("pmEdit", pmEdit).Help(HelpOf("exponent pm", cvr));
+  r("rhoRtEdit", rhoRtEdit).Help(HelpOf("rho_rt, the density of k0s,", ksei, "g/cm3"));
+  r("TrEdit", TrEdit)
+      .Help(HelpOf("Tr, the temperature of k0s,", ksei,
+                   "K; also of the transition metals' coupling alpha/rho0/(Te/Tr)^0.25"));
+  r("k0lEdit", k0lEdit)
+      .Help(
+          "k0l: the liquid's electron-ion conductivity at Ti = Te = Tm and rho_lm, W/m/K; sets "
+          "k0lxlm = k0l/(xlm*cvl(tlm)), xlm = rho_lm/rho00, tlm = 6*Tm/TF(rho_lm)");
+  r("k0lxlmEdit", k0lxlmEdit).Help(HelpOf("k0lxlm", klei, "W/m/K; sets k0l"));
+  r("aml1Edit", aml1Edit).Help(HelpOf("aml1", cvl));
+  r("aml2Edit", aml2Edit).Help(HelpOf("aml2", cvl));
+  r("bmlEdit", bmlEdit).Help(HelpOf("bml", cvl));
+  r("pmlEdit", pmlEdit).Help(HelpOf("exponent pml", cvl));
+  r("al1Edit", al1Edit).Help(HelpOf("al1", kTi, "K"));
+  r("al2Edit", al2Edit).Help(HelpOf("al2", kTi, "K"));
+  r("rho_lmEdit", rho_lmEdit)
+      .Help(HelpOf("rho_lm, the density of k0l,", "xlm = rho_lm/rho00 and tlm = 6*Tm/TF(rho_lm)",
+                   "g/cm3"));
+  r("TmEdit", TmEdit).Help(HelpOf("melting temperature Tm, that of k0l,", klei, "K"));
+  r("gammaEdit", gammaEdit)
+      .Help(
+          HelpOf("gamma, the d-electrons' Sommerfeld coefficient,", transition, "1e-9 kJ/K^2/cm3"));
+  r("S0Edit", S0Edit)
+      .Help(HelpOf("S0 = s0, the s-electrons' coefficient,", transition,
+                   "1e-9 kJ/K^1.3/cm3; sets s'0 = 1.3*s0"))
+      .OnExit([this] { S1Edit = 1.3L * S0Edit; });
+  r("S1Edit", S1Edit).Help(std::string("S1 = ") + kTransMetallS1Help).SetEnabled(false);
+  r("P0Edit", P0Edit).Help(HelpOf("P0", pe, "GPa"));
+  r("P1Edit", P1Edit).Help(HelpOf("P1", pe));
+  r("P2Edit", P2Edit).Help(HelpOf("P2", pe));
+  r("P1pEdit", P1pEdit).Help(HelpOf("exponent P1p", pe));
+  r("P2pEdit", P2pEdit).Help(HelpOf("exponent P2p", pe));
+  r("E0Edit", E0Edit).Help(HelpOf("E0", ee, "kJ/g"));
+  r("E1Edit", E1Edit).Help(HelpOf("E1", ee));
+  r("E2Edit", E2Edit).Help(HelpOf("E2", ee));
+  r("E1pEdit", E1pEdit).Help(HelpOf("exponent E1p", ee));
+  r("E2pEdit", E2pEdit).Help(HelpOf("exponent E2p", ee));
+  r("g0Edit", g0Edit).Help(HelpOf("g0", alpha, "1e8 kW/K/cm3"));
+  r("g1Edit", g1Edit).Help(HelpOf("g1", alpha, "1e8 kW/K/cm3"));
+  r("h1Edit", h1Edit).Help(HelpOf("exponent h1", alpha));
+  r("g2Edit", g2Edit).Help(HelpOf("g2", alpha));
+  r("h2Edit", h2Edit).Help(HelpOf("exponent h2", alpha));
 }
 
 MetKabConstants MetKabDerive(const MetKabFields& f, Real TF1) {

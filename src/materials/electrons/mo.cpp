@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 
 #include "materials/electrons/el_base.h"
 
@@ -13,12 +14,21 @@ constexpr Real kSixth = 1.436223822686797e-5L;  // kB/e / 6, eV/K
 
 void MoFields::Publish(ElPageFieldSink& sink) {
   const int p = 10;  // el_page::kMo
-  sink.PageReal(p, "rho00Edit", "rho00", rho00Edit, 10.3115927648672L).Help("g/cm3");
-  sink.PageReal(p, "apEdit", "ap", apEdit, 235.097513092555L);
-  sink.PageReal(p, "bpEdit", "bp", bpEdit, 0.0850704444442175L);
-  sink.PageReal(p, "aeEdit", "ae", aeEdit, 243.704423802702L);
-  sink.PageReal(p, "beEdit", "be", beEdit, 0.13212611962914L);
-  sink.PageReal(p, "kappaEdit", "kappa_e", kappaEdit, 0.007L).Help("kW/K/cm");
+  const std::string pe =
+      "the electron pressure Pe = ap*x^(5/3)*(sqrt(t^2 + bp^2) - bp), t = TeV/(6*x^(2/3)), TeV = "
+      "Te "
+      "in eV, x = rho/rho00";
+  const std::string ee =
+      "the electron energy Ee = (ae/rho0)*x^(2/3)*(sqrt(t^2 + be^2) - be), t = "
+      "TeV/(6*x^(2/3)), TeV = Te in eV, x = rho/rho00";
+  sink.PageReal(p, "rho00Edit", "rho00", rho00Edit, 10.3115927648672L)
+      .Help(HelpOf("reference density rho00", "the fits' x = rho/rho00", "g/cm3"));
+  sink.PageReal(p, "apEdit", "ap", apEdit, 235.097513092555L).Help(HelpOf("ap", pe, "GPa/eV"));
+  sink.PageReal(p, "bpEdit", "bp", bpEdit, 0.0850704444442175L).Help(HelpOf("bp", pe, "eV"));
+  sink.PageReal(p, "aeEdit", "ae", aeEdit, 243.704423802702L).Help(HelpOf("ae", ee, "kJ/cm3/eV"));
+  sink.PageReal(p, "beEdit", "be", beEdit, 0.13212611962914L).Help(HelpOf("be", ee, "eV"));
+  sink.PageReal(p, "kappaEdit", "kappa_e", kappaEdit, 0.007L)
+      .Help("electron heat conductivity, constant, kW/K/cm");
 }
 
 void InstallMo(SimContext& ctx, const MoFields& f) {

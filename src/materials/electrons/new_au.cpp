@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 
 namespace tessmar {
 
@@ -12,22 +13,34 @@ constexpr Real kEVtoKJ = 1.60217646e-22L;
 
 void NewAuFields::Publish(ElPageFieldSink& sink) {
   const int p = 6;  // el_page::kNewAu
-  sink.PageReal(p, "a2EEdit", "a2E", a2EEdit, 0.419L);
-  sink.PageReal(p, "a4EEdit", "a4E", a4EEdit, 2.34894L);
-  sink.PageReal(p, "akEEdit", "akE", akEEdit, 1.33468L);
-  sink.PageReal(p, "z0EEdit", "z0E", z0EEdit, 0.8L);
-  sink.PageReal(p, "z2EEdit", "z2E", z2EEdit, 0.01L);
-  sink.PageReal(p, "m1EEdit", "m1E", m1EEdit, 1.6L);
-  sink.PageReal(p, "m2EEdit", "m2E", m2EEdit, 2.6L);
-  sink.PageReal(p, "kEEdit", "kE", kEEdit, 0.795L);
-  sink.PageReal(p, "a2PEdit", "a2P", a2PEdit, 36.8L);
-  sink.PageReal(p, "a4PEdit", "a4P", a4PEdit, 96);
-  sink.PageReal(p, "akPEdit", "akP", akPEdit, 152);
-  sink.PageReal(p, "z0PEdit", "z0P", z0PEdit, 0.1L);
-  sink.PageReal(p, "z2PEdit", "z2P", z2PEdit, 0.01L);
-  sink.PageReal(p, "m1PEdit", "m1P", m1PEdit, 0.29L);
-  sink.PageReal(p, "m2PEdit", "m2P", m2PEdit, 1.3L);
-  sink.PageReal(p, "kPEdit", "kP", kPEdit, 0.367L);
+  const std::string eA =
+      "the cold part EA = (a2E/x)*T^2 + (a4E/x^3)*T^4 of the energy Ee = 1/(1/EA + 1/EB) eV per "
+      "atom, T = Te in eV, x = rho/rho0";
+  const std::string eB =
+      "the hot part EB = akE*(z0E + (1 - z0E - z2E)/x^m1E + z2E/x^m2E)*T^(1 + kE) of the energy "
+      "Ee = 1/(1/EA + 1/EB) eV per atom, T = Te in eV";
+  const std::string pA =
+      "the cold part PA = a2P*T^2 + (a4P/x^2)*T^4 of the pressure Pe = 0.1/(1/PA + 1/PB) GPa, T "
+      "= Te in eV, x = rho/rho0";
+  const std::string pB =
+      "the hot part PB = akP*x*(z0P + (1 - z0P - z2P)*x^m1P + z2P*x^m2P)*T^(1 + kP) of the "
+      "pressure Pe = 0.1/(1/PA + 1/PB) GPa, T = Te in eV";
+  sink.PageReal(p, "a2EEdit", "a2E", a2EEdit, 0.419L).Help(HelpOf("a2E", eA, "1/eV"));
+  sink.PageReal(p, "a4EEdit", "a4E", a4EEdit, 2.34894L).Help(HelpOf("a4E", eA, "1/eV^3"));
+  sink.PageReal(p, "akEEdit", "akE", akEEdit, 1.33468L).Help(HelpOf("akE", eB, "eV^(-kE)"));
+  sink.PageReal(p, "z0EEdit", "z0E", z0EEdit, 0.8L).Help(HelpOf("z0E", eB));
+  sink.PageReal(p, "z2EEdit", "z2E", z2EEdit, 0.01L).Help(HelpOf("z2E", eB));
+  sink.PageReal(p, "m1EEdit", "m1E", m1EEdit, 1.6L).Help(HelpOf("exponent m1E", eB));
+  sink.PageReal(p, "m2EEdit", "m2E", m2EEdit, 2.6L).Help(HelpOf("exponent m2E", eB));
+  sink.PageReal(p, "kEEdit", "kE", kEEdit, 0.795L).Help(HelpOf("exponent kE", eB));
+  sink.PageReal(p, "a2PEdit", "a2P", a2PEdit, 36.8L).Help(HelpOf("a2P", pA, "0.1 GPa/eV^2"));
+  sink.PageReal(p, "a4PEdit", "a4P", a4PEdit, 96).Help(HelpOf("a4P", pA, "0.1 GPa/eV^4"));
+  sink.PageReal(p, "akPEdit", "akP", akPEdit, 152).Help(HelpOf("akP", pB, "0.1 GPa/eV^(1 + kP)"));
+  sink.PageReal(p, "z0PEdit", "z0P", z0PEdit, 0.1L).Help(HelpOf("z0P", pB));
+  sink.PageReal(p, "z2PEdit", "z2P", z2PEdit, 0.01L).Help(HelpOf("z2P", pB));
+  sink.PageReal(p, "m1PEdit", "m1P", m1PEdit, 0.29L).Help(HelpOf("exponent m1P", pB));
+  sink.PageReal(p, "m2PEdit", "m2P", m2PEdit, 1.3L).Help(HelpOf("exponent m2P", pB));
+  sink.PageReal(p, "kPEdit", "kP", kPEdit, 0.367L).Help(HelpOf("exponent kP", pB));
   Kappa.Publish(sink, p);
 }
 

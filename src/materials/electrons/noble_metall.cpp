@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 
 #include "materials/electrons/free_electron_frame.h"
 
@@ -13,13 +14,31 @@ constexpr Real kKelvinToEV = 8.617342936120782e-5L;
 }  // namespace
 
 void GoldKappaFields::Publish(ElPageFieldSink& sink, int p) {
-  sink.PageReal(p, "alEdit", "k_al", alEdit, 4).Help("coupling constant k_al (not 0)");
-  sink.PageReal(p, "nu_dsolEdit", "nu0", nu_dsolEdit, 3.7e13L).Help("1/s");
-  sink.PageReal(p, "nu_dl0Edit", "nu_dl0", nu_dl0Edit, 1.1e14L).Help("1/s");
-  sink.PageReal(p, "un_dl1Edit", "nu_dl1", un_dl1Edit, 1.5e11L).Help("1/s/K");
-  sink.PageReal(p, "dbetaEdit", "beta", dbetaEdit, 1);
-  sink.PageReal(p, "EFhEdit", "EF/h", EFhEdit, 1.14e6L).Help("shown").SetEnabled(false);
-  sink.PageReal(p, "nuP1Edit", "nuP1", nuP1Edit, 0).Help("shown").SetEnabled(false);
+  const std::string liquid =
+      "the molten metal's extra collision rate nu_dl0 + nu_dl1*Ti (liquid and gas phases of the "
+      "EOS table at Ti)";
+  sink.PageReal(p, "alEdit", "k_al", alEdit, 4)
+      .Help(
+          HelpOf("k_al",
+                 "the coupling per gram (0.2 + (4.3/k_al)*T^3.6/(1 + T^3.5 + 0.9*T^4.1))*1e8/rho0 "
+                 "kW/K/g, T = Te in eV; not 0"));
+  sink.PageReal(p, "nu_dsolEdit", "nu0", nu_dsolEdit, 3.7e13L)
+      .Help(HelpOf("nu0",
+                   "the electron-phonon collision rate nu0*(Ti/300)*alpha(Te)/alpha(300 K), alpha "
+                   "the coupling (see k_al)",
+                   "1/s"));
+  sink.PageReal(p, "nu_dl0Edit", "nu_dl0", nu_dl0Edit, 1.1e14L)
+      .Help(HelpOf("nu_dl0", liquid, "1/s"));
+  sink.PageReal(p, "un_dl1Edit", "nu_dl1", un_dl1Edit, 1.5e11L)
+      .Help(HelpOf("nu_dl1", liquid, "1/s/K"));
+  sink.PageReal(p, "dbetaEdit", "beta", dbetaEdit, 1)
+      .Help(HelpOf("beta", "the electron-electron collision rate beta*(EF/hbar)*(Te/TF)^2"));
+  sink.PageReal(p, "EFhEdit", "EF/h", EFhEdit, 1.14e6L)
+      .Help("Fermi energy over hbar at rho0, 1/s (shown; the model does not use it)")
+      .SetEnabled(false);
+  sink.PageReal(p, "nuP1Edit", "nuP1", nuP1Edit, 0)
+      .Help("(EF/h)/TF^1.5 at rho0, 1/s/K^1.5 (shown; the model does not use it)")
+      .SetEnabled(false);
 }
 
 void NobleMetallFields::Publish(ElPageFieldSink& sink) {

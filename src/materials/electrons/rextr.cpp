@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 
 namespace tessmar {
 
@@ -12,35 +13,54 @@ void RextrFields::Publish(ElPageFieldSink& sink) {
     caption.resize(caption.size() - 4);  // without "Edit"
     return sink.PageReal(p, name, caption, v, v);
   };
-  r("a0Edit", a0Edit);
-  r("a1Edit", a1Edit);
-  r("a2Edit", a2Edit);
-  r("b1Edit", b1Edit);
-  r("b2Edit", b2Edit);
-  r("b3Edit", b3Edit);
-  r("IGr_eEdit", IGr_eEdit);
-  r("k_scallEdit", k_scallEdit);
-  r("AeeEdit", AeeEdit);
-  r("b1kEdit", b1kEdit);
-  r("b2kEdit", b2kEdit);
-  r("b3kEdit", b3kEdit);
-  r("b0kEdit", b0kEdit);
-  r("b4kEdit", b4kEdit);
-  r("bEdit", bEdit);
-  r("aEdit", aEdit);
-  r("c0kEdit", c0kEdit);
-  r("c1kEdit", c1kEdit);
-  r("c2kEdit", c2kEdit);
-  r("c3kEdit", c3kEdit);
-  r("AeiEdit", AeiEdit);
-  r("gamEdit", gamEdit);
-  r("TrmEdit", TrmEdit).Help("K");
-  r("rho00Edit", rho00Edit).Help("g/cm3");
-  r("al0Edit", al0Edit);
-  r("al1Edit", al1Edit);
-  r("al2Edit", al2Edit);
-  r("al3Edit", al3Edit);
-  r("al4Edit", al4Edit);
+  const std::string pe =
+      "the electron pressure Pe = x^(5/3)*a0*t^2*(1 + a1*t + a2*t^2)/(1 + b1*t + b2*t^2 + "
+      "b3*t^3), t = 6*Te/TF(rho), x = rho/rho0";
+  const std::string kappa = "the conductivity kappa_e = k_scall/(1/k_ee + 1/k_ei)";
+  const std::string kee =
+      "the electron-electron term k_ee = Aee*x*(1 + b1k*t + b2k*t^2 + b3k*t^3)/(b0k + b4k*t^2), "
+      "t = 6*Te/TF(rho), x = rho/rho0, of " +
+      kappa;
+  const std::string kei =
+      "the electron-ion term k_ei = Aei/(1 + gam)*x*(y(rho/rho00)/y(rho0/rho00)*Trm/Ti + "
+      "gam)*c(t)/c(trm), trm = t at Te = Trm and rho0";
+  const std::string y =
+      "y(s) = (a + 1)*s^(2a+1)/((b + 1) + (a - b)*s^(a+1)) in the electron-ion term k_ei (see Aei)";
+  const std::string c =
+      "c(s) = c0k*s*(1 + c1k*s)/(1 + c2k*s^c3k) in the electron-ion term k_ei (see Aei)";
+  const std::string alpha =
+      "the coupling per gram (rho/rho00)^(2/3)*(alpha*al0/rho00)*(1 + al1*t + al2*t^2)/(1 + "
+      "al3*t + al4*t^2) kW/K/g, alpha the page's coupling, t = 6*Te/TF(rho)";
+  r("a0Edit", a0Edit).Help(HelpOf("a0", pe, "GPa"));
+  r("a1Edit", a1Edit).Help(HelpOf("a1", pe));
+  r("a2Edit", a2Edit).Help(HelpOf("a2", pe));
+  r("b1Edit", b1Edit).Help(HelpOf("b1", pe));
+  r("b2Edit", b2Edit).Help(HelpOf("b2", pe));
+  r("b3Edit", b3Edit).Help(HelpOf("b3", pe));
+  r("IGr_eEdit", IGr_eEdit).Help(HelpOf("IGr_e", "the electron energy Ee = IGr_e*Pe/rho"));
+  r("k_scallEdit", k_scallEdit).Help(HelpOf("k_scall", kappa + " (1e-5 turns W/m/K into kW/cm/K)"));
+  r("AeeEdit", AeeEdit).Help(HelpOf("Aee", kee, "W/m/K"));
+  r("b1kEdit", b1kEdit).Help(HelpOf("b1k", kee));
+  r("b2kEdit", b2kEdit).Help(HelpOf("b2k", kee));
+  r("b3kEdit", b3kEdit).Help(HelpOf("b3k", kee));
+  r("b0kEdit", b0kEdit).Help(HelpOf("b0k", kee));
+  r("b4kEdit", b4kEdit).Help(HelpOf("b4k", kee));
+  r("bEdit", bEdit).Help(HelpOf("b", y));
+  r("aEdit", aEdit).Help(HelpOf("exponent a", y));
+  r("c0kEdit", c0kEdit).Help(HelpOf("c0k", c) + "; it cancels in c(t)/c(trm)");
+  r("c1kEdit", c1kEdit).Help(HelpOf("c1k", c));
+  r("c2kEdit", c2kEdit).Help(HelpOf("c2k", c));
+  r("c3kEdit", c3kEdit).Help(HelpOf("exponent c3k", c));
+  r("AeiEdit", AeiEdit).Help(HelpOf("Aei, its value at Ti = Te = Trm and rho0,", kei, "W/m/K"));
+  r("gamEdit", gamEdit).Help(HelpOf("gam", kei));
+  r("TrmEdit", TrmEdit).Help(HelpOf("Trm", kei, "K"));
+  r("rho00Edit", rho00Edit)
+      .Help(HelpOf("reference density rho00", "the coupling and of y in k_ei", "g/cm3"));
+  r("al0Edit", al0Edit).Help(HelpOf("al0", alpha));
+  r("al1Edit", al1Edit).Help(HelpOf("al1", alpha));
+  r("al2Edit", al2Edit).Help(HelpOf("al2", alpha));
+  r("al3Edit", al3Edit).Help(HelpOf("al3", alpha));
+  r("al4Edit", al4Edit).Help(HelpOf("al4", alpha));
 }
 
 void RextrFields::SetTinPreset() {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 
 #include "materials/electrons/el_base.h"
 
@@ -18,39 +19,67 @@ void RuFields::Publish(ElPageFieldSink& sink) {
     caption.resize(caption.size() - 4);  // without "Edit"
     return sink.PageReal(p, name, caption, v, def);
   };
-  r("c0PEdit", c0PEdit, 8991.130238193502L);
-  r("a1PEdit", a1PEdit, 6.979336759481536L);
-  r("a0PEdit", a0PEdit, 40.19966255395834L);
-  r("b2PEdit", b2PEdit, 0.0010140561030524036L);
-  r("b1PEdit", b1PEdit, 3431.1962480372663L);
-  r("b0PEdit", b0PEdit, 2984.8340210165725L);
-  r("c0EEdit", c0EEdit, 85340.41225568096L);
-  r("a1eEdit", a1eEdit, 6.828937851402031L);
-  r("a0eEdit", a0eEdit, 20.940078095697814L);
-  r("b2EEdit", b2EEdit, 0.2743821807884884L);
-  r("b1EEdit", b1EEdit, 0.7281833220243675L);
-  r("b0EEdit", b0EEdit, 35303.19610102105L);
-  r("c0cEdit", c0cEdit, 18.57845620068677L);
-  r("a1cEdit", a1cEdit, 5.124947000669504L);
-  r("a0cEdit", a0cEdit, 10.47593736909107L);
-  r("b2cEdit", b2cEdit, 0.012781385054488083L);
-  r("b1cEdit", b1cEdit, 0.038717898531078286L);
-  r("b0cEdit", b0cEdit, 29744.096666881647L);
-  r("al1Edit", al1Edit, 1.25e10L);
-  r("TalEdit", TalEdit, 5e4L).Help("K");
-  r("krtEdit", krtEdit, 117);
-  r("Rho0kEdit", Rho0kEdit, 12.4906702661455L).Help("g/cm3");
-  r("Trt0Edit", Trt0Edit, 293).Help("K");
-  r("aEdit", aEdit, 1.6569036734344376L);
-  r("bEdit", bEdit, 1.1736399604338026L);
-  r("am2Edit", am2Edit, 0.27046824537560393L);
-  r("amEdit", amEdit, 0.1991637915011424L);
-  r("bmEdit", bmEdit, 1.937141548654876L);
-  r("a0Edit", a0Edit, 25.123052588773383L);
-  r("a1Edit", a1Edit, 0.2524851528775459L);
-  r("b1Edit", b1Edit, 0.40172793052485617L);
-  r("b2Edit", b2Edit, 1.787755373843094L);
-  r("b3Edit", b3Edit, 0.3725238860898682L);
+  // The rational fits R(t) = t^2*(t^2 - a1*t + a0)/(t^3 + b2*t^2 + b1*t + b0), t in eV.
+  auto rational = [](const std::string& a1, const std::string& a0, const std::string& b2,
+                     const std::string& b1, const std::string& b0) {
+    return "t^2*(t^2 - " + a1 + "*t + " + a0 + ")/(t^3 + " + b2 + "*t^2 + " + b1 + "*t + " + b0 +
+           "), F = 2/(1 + x^1.5), x = rho/rho0, t = 0.75*TeV, TeV = Te in eV";
+  };
+  const std::string pe = "the electron pressure Pe = F*rho*(c0P/rho0)*R_P(t), R_P(t) = " +
+                         rational("a1P", "a0P", "b2P", "b1P", "b0P");
+  const std::string ee = "the electron energy Ee = F*(c0E/rho0)*R_E(t), R_E(t) = " +
+                         rational("a1e", "a0e", "b2E", "b1E", "b0E");
+  const std::string ce = "the heat-capacity fit F*(c0c/rho0)*R_c(t), R_c(t) = " +
+                         rational("a1c", "a0c", "b2c", "b1c", "b0c") +
+                         "; not used: the heat capacity is the energy's own derivative";
+  const std::string alpha =
+      "the coupling per gram (rho/rho0k)^(2/3)*(alpha - al1*Te/(Te + Tal))/rho0 kW/K/g, alpha "
+      "the page's coupling al0";
+  const std::string keem =
+      "the electron-electron term keem = 1e-3/xk*tk*(a0 + a1*tk)/(1 + b1*tk + b2*tk^2 + "
+      "b3*tk^3) of kappa_e = 1e-5/(keem + 1/ksei) kW/cm/K, tk = 0.75*TeV/xk^(2/3), TeV = Te in eV, "
+      "xk "
+      "= rho/rho0k";
+  const std::string ksei =
+      "the electron-ion term ksei = krt*(xk/xrt)*y(xk)/y(xrt)*(Trt0/Ti)*cv(tk)/cv(trt), xrt = "
+      "rho0/rho0k, trt = tk at Te = Trt0 and rho0";
+  const std::string cv = "cv(s) = s*(1 + am2*s^2)/(1 + am*s^bm) in " + ksei;
+  r("c0PEdit", c0PEdit, 8991.130238193502L).Help(HelpOf("c0P", pe, "GPa/eV"));
+  r("a1PEdit", a1PEdit, 6.979336759481536L).Help(HelpOf("a1P", pe, "eV"));
+  r("a0PEdit", a0PEdit, 40.19966255395834L).Help(HelpOf("a0P", pe, "eV^2"));
+  r("b2PEdit", b2PEdit, 0.0010140561030524036L).Help(HelpOf("b2P", pe, "eV"));
+  r("b1PEdit", b1PEdit, 3431.1962480372663L).Help(HelpOf("b1P", pe, "eV^2"));
+  r("b0PEdit", b0PEdit, 2984.8340210165725L).Help(HelpOf("b0P", pe, "eV^3"));
+  r("c0EEdit", c0EEdit, 85340.41225568096L).Help(HelpOf("c0E", ee, "kJ/cm3/eV"));
+  r("a1eEdit", a1eEdit, 6.828937851402031L).Help(HelpOf("a1e", ee, "eV"));
+  r("a0eEdit", a0eEdit, 20.940078095697814L).Help(HelpOf("a0e", ee, "eV^2"));
+  r("b2EEdit", b2EEdit, 0.2743821807884884L).Help(HelpOf("b2E", ee, "eV"));
+  r("b1EEdit", b1EEdit, 0.7281833220243675L).Help(HelpOf("b1E", ee, "eV^2"));
+  r("b0EEdit", b0EEdit, 35303.19610102105L).Help(HelpOf("b0E", ee, "eV^3"));
+  r("c0cEdit", c0cEdit, 18.57845620068677L).Help(HelpOf("c0c", ce));
+  r("a1cEdit", a1cEdit, 5.124947000669504L).Help(HelpOf("a1c", ce));
+  r("a0cEdit", a0cEdit, 10.47593736909107L).Help(HelpOf("a0c", ce));
+  r("b2cEdit", b2cEdit, 0.012781385054488083L).Help(HelpOf("b2c", ce));
+  r("b1cEdit", b1cEdit, 0.038717898531078286L).Help(HelpOf("b1c", ce));
+  r("b0cEdit", b0cEdit, 29744.096666881647L).Help(HelpOf("b0c", ce));
+  r("al1Edit", al1Edit, 1.25e10L).Help(HelpOf("al1", alpha, "kW/K/cm3"));
+  r("TalEdit", TalEdit, 5e4L).Help(HelpOf("Tal", alpha, "K"));
+  r("krtEdit", krtEdit, 117)
+      .Help(HelpOf("krt, its value at Ti = Te = Trt0 and rho0,", ksei, "W/m/K"));
+  r("Rho0kEdit", Rho0kEdit, 12.4906702661455L)
+      .Help(HelpOf("reference density rho0k", "xk = rho/rho0k in the conductivity and the coupling",
+                   "g/cm3"));
+  r("Trt0Edit", Trt0Edit, 293).Help(HelpOf("room temperature Trt0", ksei, "K"));
+  r("aEdit", aEdit, 1.6569036734344376L).Help(DensityShapeHelp("a", ksei));
+  r("bEdit", bEdit, 1.1736399604338026L).Help(DensityShapeHelp("b", ksei));
+  r("am2Edit", am2Edit, 0.27046824537560393L).Help(HelpOf("am2", cv));
+  r("amEdit", amEdit, 0.1991637915011424L).Help(HelpOf("am", cv));
+  r("bmEdit", bmEdit, 1.937141548654876L).Help(HelpOf("exponent bm", cv));
+  r("a0Edit", a0Edit, 25.123052588773383L).Help(HelpOf("a0", keem));
+  r("a1Edit", a1Edit, 0.2524851528775459L).Help(HelpOf("a1", keem));
+  r("b1Edit", b1Edit, 0.40172793052485617L).Help(HelpOf("b1", keem));
+  r("b2Edit", b2Edit, 1.787755373843094L).Help(HelpOf("b2", keem));
+  r("b3Edit", b3Edit, 0.3725238860898682L).Help(HelpOf("b3", keem));
 }
 
 namespace {

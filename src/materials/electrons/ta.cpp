@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 
 #include "materials/electrons/el_base.h"
 #include "materials/electrons/free_electron_frame.h"
@@ -10,23 +11,34 @@ namespace tessmar {
 
 void TaFields::Publish(ElPageFieldSink& sink) {
   const int p = 5;  // el_page::kTa
-  sink.PageReal(p, "ApEdit", "Ap", ApEdit, 180);
-  sink.PageReal(p, "BpEdit", "Bp", BpEdit, 2.145e-11L);
-  sink.PageReal(p, "CpEdit", "Cp", CpEdit, 2e9L);
-  sink.PageReal(p, "amEdit", "am", amEdit, 22.3948L);
-  sink.PageReal(p, "aqEdit", "aq", aqEdit, 72.1959L);
-  sink.PageReal(p, "a0Edit", "a0", a0Edit, -248.719L);
-  sink.PageReal(p, "a1Edit", "a1", a1Edit, 1479.3L);
-  sink.PageReal(p, "rho0kEdit", "rho0k", rho0kEdit, 16.67L).Help("g/cm3");
-  sink.PageReal(p, "ksiEdit", "ksi", ksiEdit, 58);
-  sink.PageReal(p, "T0Edit", "T0", T0Edit, 293).Help("K");
-  sink.PageReal(p, "c0Edit", "c0", c0Edit, 317.977L);
-  sink.PageReal(p, "c1Edit", "c1", c1Edit, 0.334861L);
-  sink.PageReal(p, "c2Edit", "c2", c2Edit, 1.00525L);
-  sink.PageReal(p, "aEdit", "a", aEdit, 1.06925L);
-  sink.PageReal(p, "bEdit", "b", bEdit, 0.559359L);
-  sink.PageReal(p, "TeCEdit", "TeC", TeCEdit, 15000).Help("K");
-  sink.PageReal(p, "VeCEdit", "VeC", VeCEdit, 0.25L).Help("cm3/g; rho_md = 0.5/VeC");
+  const std::string pe =
+      "the electron pressure Pe = (Ap*Te^2 + Bp*Te^4.7)/(Cp + Te^2) * 2/(1 + x^1.5), x = "
+      "rho/rho0 (Ee = Pe/rho)";
+  const std::string kse =
+      "the electron-electron conductivity kappa_se = xk*(am/t + aq/sqrt(t) + a0 + a1*t) W/m/K, t = "
+      "TeV/(8*xk^(2/3)), TeV = Te in eV, xk = rho/rho0k";
+  const std::string ksi =
+      "the electron-ion conductivity kappa_si = ksi*xk*y(xk)*Fe(t)*T0/Ti (kappa_e = "
+      "1e-5/(1/kappa_se + 1/kappa_si) kW/cm/K)";
+  const std::string fe = "Fe(t) = c0*t*(1 + c1*t)/(1 + c2*t) in " + ksi;
+  sink.PageReal(p, "ApEdit", "Ap", ApEdit, 180).Help(HelpOf("Ap", pe, "GPa"));
+  sink.PageReal(p, "BpEdit", "Bp", BpEdit, 2.145e-11L).Help(HelpOf("Bp", pe, "GPa/K^2.7"));
+  sink.PageReal(p, "CpEdit", "Cp", CpEdit, 2e9L).Help(HelpOf("Cp", pe, "K^2"));
+  sink.PageReal(p, "amEdit", "am", amEdit, 22.3948L).Help(HelpOf("am", kse));
+  sink.PageReal(p, "aqEdit", "aq", aqEdit, 72.1959L).Help(HelpOf("aq", kse));
+  sink.PageReal(p, "a0Edit", "a0", a0Edit, -248.719L).Help(HelpOf("a0", kse));
+  sink.PageReal(p, "a1Edit", "a1", a1Edit, 1479.3L).Help(HelpOf("a1", kse));
+  sink.PageReal(p, "rho0kEdit", "rho0k", rho0kEdit, 16.67L)
+      .Help(HelpOf("reference density rho0k", "the conductivity's xk = rho/rho0k", "g/cm3"));
+  sink.PageReal(p, "ksiEdit", "ksi", ksiEdit, 58).Help(HelpOf("ksi", ksi, "W/m/K"));
+  sink.PageReal(p, "T0Edit", "T0", T0Edit, 293).Help(HelpOf("T0", ksi, "K"));
+  sink.PageReal(p, "c0Edit", "c0", c0Edit, 317.977L).Help(HelpOf("c0", fe, "1/eV"));
+  sink.PageReal(p, "c1Edit", "c1", c1Edit, 0.334861L).Help(HelpOf("c1", fe, "1/eV"));
+  sink.PageReal(p, "c2Edit", "c2", c2Edit, 1.00525L).Help(HelpOf("c2", fe, "1/eV"));
+  sink.PageReal(p, "aEdit", "a", aEdit, 1.06925L).Help(DensityShapeHelp("a", ksi));
+  sink.PageReal(p, "bEdit", "b", bEdit, 0.559359L).Help(DensityShapeHelp("b", ksi));
+  sink.PageReal(p, "TeCEdit", "TeC", TeCEdit, 15000).Help(FrameTeCHelp());
+  sink.PageReal(p, "VeCEdit", "VeC", VeCEdit, 0.25L).Help(FrameVeCHelp("0.5/VeC"));
 }
 
 namespace {

@@ -2,38 +2,63 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 
 #include "materials/electrons/el_base.h"
 #include "materials/electrons/free_electron_frame.h"
 
 namespace tessmar {
 
+const char* const kTransMetallFit =
+    "the fit Ee = x^0.6*K*S/(K + S)/rho, Pe = 1.1*x^1.1*K*S/(K + S), K = "
+    "(gamma/2)*Te^2, S = s0*Te^1.3, x = rho/rho0";
+const char* const kTransMetallS1Help =
+    "s'0 = 1.3*s0: the slope dS/dTe = s'0*Te^0.3 of S = s0*Te^1.3 (shown)";
+
 void TransMetallFields::Publish(ElPageFieldSink& sink) {
   const int p = 3;  // el_page::kTransMetall
-  sink.PageReal(p, "gEdit", "gamma", gEdit, 0).Help("Sommerfeld coefficient, 1e-9 kJ/K^2/cm3");
+  const std::string speed = "the s-electrons' v^2 = (v0*x^(5/6) + vT*Te^1.25)^0.8 * 1e16 cm2/s2";
+  const std::string nuSe =
+      "the s-electrons' electron-electron collision rate nu_se = 1/(1/(nd*Te^0.1) + 1/(ns*Te))";
+  const std::string solid =
+      "the solid's resistivity r_sol = (rl^-10 + rh^-10)^(-0.1), rl = rl0 + rl1*Ti + rl2*Ti^2, "
+      "rh = rh0 + rh1*Ti + rh2*Ti^2";
+  const std::string liquid =
+      "the liquid's resistivity r_liq = (r_ll^-5 + r_hl0^-5)^(-0.2), r_ll = r_ll0 + r_ll1*Ti";
+  sink.PageReal(p, "gEdit", "gamma", gEdit, 0)
+      .Help(HelpOf("gamma, the d-electrons' Sommerfeld coefficient,", kTransMetallFit,
+                   "1e-9 kJ/K^2/cm3"));
   Field& s1 = sink.PageReal(p, "S1Edit", "s'0", S1Edit, 0);
-  s1.Help("1.3*s0 (shown)");
+  s1.Help(kTransMetallS1Help);
   s1.SetEnabled(false);
   sink.PageReal(p, "S0Edit", "s0", S0Edit, 0)
-      .Help("s-band: S = s0*Te^1.3, 1e-9 units; s'0 follows as 1.3*s0")
+      .Help(HelpOf("s0, the s-electrons' coefficient,", kTransMetallFit,
+                   "1e-9 kJ/K^1.3/cm3; sets s'0 = 1.3*s0"))
       .OnExit([this] { S1Edit = 1.3L * S0Edit; });
-  sink.PageReal(p, "csEdit", "gs", csEdit, 180).Help("s-electron gamma, 1e-9 kJ/K^2/cm3");
-  sink.PageReal(p, "v0Edit", "v0", v0Edit, 1.8L);
-  sink.PageReal(p, "vTEdit", "vT", vTEdit, 3.86e-6L);
-  sink.PageReal(p, "nusEdit", "ns", nusEdit, 1.9e11L);
-  sink.PageReal(p, "nudEdit", "nd", nudEdit, 1.47e15L);
-  sink.PageReal(p, "nu_rEdit", "nu_r", nu_rEdit, 5.06e21L);
-  sink.PageReal(p, "rl0Edit", "rl0", rl0Edit, -0.042L);
-  sink.PageReal(p, "rl1Edit", "rl1", rl1Edit, 0.000208L);
-  sink.PageReal(p, "rl2Edit", "rl2", rl2Edit, 5.126e-7L);
-  sink.PageReal(p, "rh0Edit", "rh0", rh0Edit, 0.094L);
-  sink.PageReal(p, "rh1Edit", "rh1", rh1Edit, 0.0003764L);
-  sink.PageReal(p, "rh2Edit", "rh2", rh2Edit, 5.644e-8L);
-  sink.PageReal(p, "r_ll0Edit", "r_ll0", r_ll0Edit, 0.67L);
-  sink.PageReal(p, "r_ll1Edit", "r_ll1", r_ll1Edit, 0.0001L);
-  sink.PageReal(p, "r_hl0Edit", "r_hl0", r_hl0Edit, 2);
-  sink.PageReal(p, "TeCEdit", "TeC", TeCEdit, 0).Help("K");
-  sink.PageReal(p, "VeCEdit", "VeC", VeCEdit, 0).Help("cm3/g; rho_md = 1/VeC");
+  sink.PageReal(p, "csEdit", "gs", csEdit, 180)
+      .Help(HelpOf("gs",
+                   "the s-electrons' heat capacity c_s = x^0.6 * d/dTe(Ks*S/(Ks + S)), Ks = "
+                   "(gs/2)*Te^2, in the conductivity c_s*v^2/3/(nu_se + nu_sei)",
+                   "1e-9 kJ/K^2/cm3"));
+  sink.PageReal(p, "v0Edit", "v0", v0Edit, 1.8L).Help(HelpOf("v0", speed));
+  sink.PageReal(p, "vTEdit", "vT", vTEdit, 3.86e-6L).Help(HelpOf("vT", speed));
+  sink.PageReal(p, "nusEdit", "ns", nusEdit, 1.9e11L).Help(HelpOf("ns", nuSe, "1/s/K"));
+  sink.PageReal(p, "nudEdit", "nd", nudEdit, 1.47e15L).Help(HelpOf("nd", nuSe, "1/s/K^0.1"));
+  sink.PageReal(p, "nu_rEdit", "nu_r", nu_rEdit, 5.06e21L)
+      .Help(
+          "nu_r of the s-electrons' collision rate with the lattice nu_sei = nu_r*1e-6*r, r "
+          "the solid's or the liquid's resistivity fit (by the EOS table's phase at Ti)");
+  sink.PageReal(p, "rl0Edit", "rl0", rl0Edit, -0.042L).Help(HelpOf("rl0", solid));
+  sink.PageReal(p, "rl1Edit", "rl1", rl1Edit, 0.000208L).Help(HelpOf("rl1", solid, "1/K"));
+  sink.PageReal(p, "rl2Edit", "rl2", rl2Edit, 5.126e-7L).Help(HelpOf("rl2", solid, "1/K^2"));
+  sink.PageReal(p, "rh0Edit", "rh0", rh0Edit, 0.094L).Help(HelpOf("rh0", solid));
+  sink.PageReal(p, "rh1Edit", "rh1", rh1Edit, 0.0003764L).Help(HelpOf("rh1", solid, "1/K"));
+  sink.PageReal(p, "rh2Edit", "rh2", rh2Edit, 5.644e-8L).Help(HelpOf("rh2", solid, "1/K^2"));
+  sink.PageReal(p, "r_ll0Edit", "r_ll0", r_ll0Edit, 0.67L).Help(HelpOf("r_ll0", liquid));
+  sink.PageReal(p, "r_ll1Edit", "r_ll1", r_ll1Edit, 0.0001L).Help(HelpOf("r_ll1", liquid, "1/K"));
+  sink.PageReal(p, "r_hl0Edit", "r_hl0", r_hl0Edit, 2).Help(HelpOf("r_hl0", liquid));
+  sink.PageReal(p, "TeCEdit", "TeC", TeCEdit, 0).Help(FrameTeCHelp());
+  sink.PageReal(p, "VeCEdit", "VeC", VeCEdit, 0).Help(FrameVeCHelp("1/VeC"));
 }
 
 namespace {

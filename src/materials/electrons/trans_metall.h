@@ -8,7 +8,7 @@
 // c_s*v_s^2/3/(nu_se + nu_sei) (nu_sei from solid and liquid resistivity fits
 // chosen by the table's phase at Ti) to the plasma limit Kp*Te^(5/2).
 //
-// Units: gamma, s0 and gs in 1e-9 kJ/K^2/cm3 (1e-9 kJ/K^2.3/cm3 for s0),
+// Units: gamma and gs in 1e-9 kJ/K^2/cm3, s0 in 1e-9 kJ/K^1.3/cm3,
 // v0 and vT in 1e8 cm/s units (v^2 in 1e16 cm2/s2), frequencies in 1/s.
 
 #include "base/real.h"
@@ -35,6 +35,10 @@ struct TransMetallFields {
 
   void Publish(ElPageFieldSink& sink);
 };
+
+// The fit's formula and the help text of s'0, for the pages that show the fit.
+extern const char* const kTransMetallFit;
+extern const char* const kTransMetallS1Help;
 
 // The fit of the d- and s-electrons, in kJ/K^2/cm3 (the fields times 1e-9).
 struct TransMetallFit {
