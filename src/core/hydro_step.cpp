@@ -119,10 +119,12 @@ void WorkPressure(SimContext& ctx, THydrStat& target, const THydrStat& old, cons
     }
 
     case 2: {  // Loc: local zones, neighbours compensated by their own signed term
-      auto& zone = ctx.ViscZoneScratch;
-      auto& neighbour = ctx.ViscNeighbourScratch;
-      zone.assign(static_cast<std::size_t>(N), 0);
-      neighbour.assign(static_cast<std::size_t>(N), 0);
+      ctx.ViscZoneScratch.assign(static_cast<std::size_t>(N), 0);
+      ctx.ViscNeighbourScratch.assign(static_cast<std::size_t>(N), 0);
+      // the marks through plain pointers, read once: the stores of the
+      // pressures cannot move them
+      char* __restrict zone = ctx.ViscZoneScratch.data();
+      char* __restrict neighbour = ctx.ViscNeighbourScratch.data();
       const unsigned char* cached = ctx.OldLevel.Of == &old ? ctx.OldLevel.Exempt.data() : nullptr;
       const auto* twoT = cached ? nullptr : dynamic_cast<const THydro2T*>(&old);
       auto exempt = [&](int i) {
