@@ -228,6 +228,11 @@ std::vector<RunTable> TSession::Tables() {
   return t;
 }
 
+void TSession::SetRunFileDir(const std::string& dir) {
+  eos_->TableBaseDir = dir;
+  eosLeft_->TableBaseDir = dir;
+}
+
 void TSession::SetSaveDir(const std::string& dir) {
   std::string d = dir;
   if (!d.empty() && d.back() != '/' && d.back() != '\\' && d.back() != ':') d += '/';

@@ -100,6 +100,9 @@ class TSession {
   // Calculate.
   [[nodiscard]] std::vector<RunTable> Tables();
 
+  // Directory of the run file being applied: the EOS dialogs take relative
+  // table-set names (TabFile) from it. "" takes them from the working directory.
+  void SetRunFileDir(const std::string& dir);
   // Save directory of the run (the save options' Dir); "" writes nothing.
   void SetSaveDir(const std::string& dir);
   // Load a saved profile as LoadFile does; false when the reader refused it

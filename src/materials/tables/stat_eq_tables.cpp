@@ -161,6 +161,31 @@ Real TStatEqTables::RowAt(const TTableSheet& s, int i, int k, Real rho, Real* dR
       RhoGrid, k, rho, [row](int j) { return row[j]; }, dRho);
 }
 
+Real TStatEqTables::Column(const TTableSheet& s, int i, int k, Real rho) const {
+  TColumnCache& c = s.Cache;
+  const std::size_t n = static_cast<std::size_t>(Rows());
+  if (!c.valid || c.rho != rho || c.value.size() != n) {
+    if (c.value.size() != n) {
+      c.value.assign(n, 0);
+      c.stamp.assign(n, 0);
+      c.generation = 0;
+    }
+    if (++c.generation == 0) {
+      std::fill(c.stamp.begin(), c.stamp.end(), 0u);
+      c.generation = 1;
+    }
+    c.valid = true;
+    c.rho = rho;
+    c.k = k;
+  }
+  const std::size_t ii = static_cast<std::size_t>(i);
+  if (c.stamp[ii] != c.generation) {
+    c.value[ii] = RowAt(s, i, c.k, rho, nullptr);
+    c.stamp[ii] = c.generation;
+  }
+  return c.value[ii];
+}
+
 Real TStatEqTables::Interp(const TTableSheet& s, Real T, Real rho, Real* dT, Real* dRho) const {
   const int k = RhoGrid.Find(rho, rCache_);
   const int it = TGrid.Find(T, tCache_);
@@ -173,10 +198,10 @@ Real TStatEqTables::Interp(const TTableSheet& s, Real T, Real rho, Real* dT, Rea
       return InterpOnGrid(
           TGrid, it, T, [col, nV](int i) { return col[i * nV]; }, nullptr);
     }
-    if (const int i = TGrid.NodeAt(T, it); i >= 0) return RowAt(s, i, k, rho, nullptr);
+    if (const int i = TGrid.NodeAt(T, it); i >= 0) return Column(s, i, k, rho);
   }
   const Real v = InterpOnGrid(
-      TGrid, it, T, [&](int i) { return RowAt(s, i, k, rho, nullptr); }, dT);
+      TGrid, it, T, [&](int i) { return Column(s, i, k, rho); }, dT);
   if (dRho) {
     // The rho-derivatives of the rows, interpolated in T as the values are.
     *dRho = InterpOnGrid(
@@ -193,7 +218,7 @@ Real TStatEqTables::Interp(const TTableSheet& s, Real T, Real rho, Real* dT, Rea
 
 Real TStatEqTables::InvertT(const TTableSheet& s, Real y, Real rho) const {
   const int k = RhoGrid.Find(rho, rCache_);
-  auto col = [&](int i) { return RowAt(s, i, k, rho, nullptr); };
+  auto col = [&](int i) { return Column(s, i, k, rho); };
   const int n = Rows();
   auto brackets = [&](int i) {
     const Real a = col(i), b = col(i + 1);

@@ -39,6 +39,10 @@ std::string GridProblem(const std::vector<Real>& nodes) {
 void TTableGrid::Assign(std::vector<Real> nodes) {
   x_ = std::move(nodes);
   ascending_ = x_.size() < 2 || x_[1] > x_[0];
+  inv1_.assign(x_.size(), 0);
+  inv2_.assign(x_.size(), 0);
+  for (std::size_t i = 0; i + 1 < x_.size(); ++i) inv1_[i] = 1 / (x_[i + 1] - x_[i]);
+  for (std::size_t i = 0; i + 2 < x_.size(); ++i) inv2_[i] = 1 / (x_[i + 2] - x_[i]);
 }
 
 int TTableGrid::Find(Real x, int& cache) const {
