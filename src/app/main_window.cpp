@@ -31,6 +31,7 @@
 #include "app/layers_window.h"
 #include "app/real_edit_widget.h"
 #include "app/table_model.h"
+#include "app/table_window.h"
 #include "core/hydr_stat.h"
 #include "dialog/num_format_dialog.h"
 #include "materials/electrons/thermal_dialog.h"
@@ -469,6 +470,8 @@ void MainWindow::WireSession() {
     return replaying_ ? session_->SourceFromRunFile() : SourceDialog();
   };
   s.Qext().ShowPreHtDialog = [this](TQextDialog& p) { return PreHeatingDialog(p); };
+  s.Eos().OpenTableDialog = [this](bool left) { OpenTableWindow(*session_, left, this); };
+  s.EosLeft().OpenTableDialog = [this](bool left) { OpenTableWindow(*session_, left, this); };
   s.Eos().ShowElectronDialog = [this] { ThermalDialog(); };
   s.EosLeft().ShowElectronDialog = [this] { ThermalDialog(); };
   // "Save(print) settings?" answered Yes prints the form that asked.
@@ -962,6 +965,7 @@ bool MainWindow::OpenRunFile(const std::string& path) {
     // with the file holds.
     NewSession();
     TSession& s = *session_;
+    s.SetRunFileDir(runFileDir_);
     std::vector<RunTable> tables = s.Tables();
     // The file's [answers] answer its questions; the rest are asked.
     auto previous = port_->Answer;

@@ -7,6 +7,7 @@
 #include "materials/electrons/thermal_dialog.h"
 #include "materials/eos/eos_dialog.h"
 #include "materials/eos/eos_select.h"
+#include "materials/tables/tables_dialog.h"
 #include "run/driver.h"
 #include "run/graphs.h"
 #include "run/init_shift.h"
@@ -54,7 +55,9 @@ TSession::TSession(QuestionPort* port)
       init_(std::make_unique<TInitional>(Ctx)),
       visc_(std::make_unique<TAViscDialog>(Ctx)),
       format_(std::make_unique<TNumFormatDialog>()),
-      layersTab_(std::make_unique<TLayersTabForm>()) {
+      layersTab_(std::make_unique<TLayersTabForm>()),
+      tables_(std::make_unique<TTablesDialog>(Ctx, false)),
+      tablesl_(std::make_unique<TTablesDialog>(Ctx, true)) {
   eosLeft_->SetLeft(true);
   Form.Init = init_.get();
   Form.Eos = eos_.get();

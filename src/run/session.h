@@ -28,6 +28,7 @@ class TLayersTabForm;
 class TAViscDialog;
 class TNumFormatDialog;
 class TThermParamDialog;
+class TTablesDialog;
 
 // Raised by a table's action when the dialog refuses the values it was given;
 // the text names the control that needs a value.
@@ -92,6 +93,8 @@ class TSession {
   [[nodiscard]] TAViscDialog& Visc() { return *visc_; }
   [[nodiscard]] TNumFormatDialog& Format() { return *format_; }
   [[nodiscard]] TLayersTabForm& LayersTab() { return *layersTab_; }
+  // The table dialog of the main (false) or the left (true) material.
+  [[nodiscard]] TTablesDialog& TablesDialog(bool left) { return left ? *tablesl_ : *tables_; }
 
   // One entry per layer of ctx.Layers while the target is layered.
   [[nodiscard]] const std::vector<TLayerSettings>& LayerSettings() const { return layerSettings_; }
@@ -125,6 +128,7 @@ class TSession {
   std::unique_ptr<TAViscDialog> visc_;
   std::unique_ptr<TNumFormatDialog> format_;
   std::unique_ptr<TLayersTabForm> layersTab_;
+  std::unique_ptr<TTablesDialog> tables_, tablesl_;
   std::vector<TLayerSettings> layerSettings_;
   // Run files: whether [init] builds the first of several layers, whether
   // the [[layer]] element being applied is the last, and whether one is open.
