@@ -147,11 +147,13 @@ void TStatEqTables::IndexSheets() {
   iSound_ = SheetOf(SheetKind::kSound);
 }
 
-void TStatEqTables::SetVolumes(std::vector<Real> v) {
+std::string TStatEqTables::SetVolumes(std::vector<Real> v) {
   std::vector<Real> rho(v.size());
   for (std::size_t j = 0; j < v.size(); ++j) rho[j] = 1 / v[j];
+  std::string problem = GridProblem(rho);
   VGrid.Assign(std::move(v));
   RhoGrid.Assign(std::move(rho));
+  return problem.empty() ? problem : "the densities (1/V): " + problem;
 }
 
 Real TStatEqTables::RowAt(const TTableSheet& s, int i, int k, Real rho, Real* dRho) const {

@@ -103,8 +103,9 @@ class TStatEqTables {
   [[nodiscard]] bool Complete() const;
   // Find the slot indices of the sheets again (after sheets were added).
   void IndexSheets();
-  // Set the V grid and the rho grid from it.
-  void SetVolumes(std::vector<Real> v);
+  // Set the V grid and the rho grid from it; "" or what keeps the densities
+  // from serving as a grid (1/V beyond the range of numbers).
+  std::string SetVolumes(std::vector<Real> v);
 
   // --- Functions of (T, rho) ---
   // Interpolated sheet; values of magnitude below 1e-8 become 0 for E, P, Cv.

@@ -32,6 +32,11 @@ std::string GridProblem(const std::vector<Real>& nodes) {
     if (nodes[i] == nodes[i - 1]) return "two neighbouring grid points are equal";
     if ((nodes[i] > nodes[i - 1]) != up)
       return "the grid points are neither ascending nor descending";
+    // The interpolation divides by the steps (and by two steps together).
+    const Real step = nodes[i] - nodes[i - 1];
+    if (!std::isfinite(step) || !std::isfinite(1 / step) ||
+        (i >= 2 && !std::isfinite(1 / (nodes[i] - nodes[i - 2]))))
+      return "the grid points are too far apart or too close together for a grid";
   }
   return {};
 }

@@ -387,5 +387,25 @@ TEST(TableSave, SavingOverTheOriginalsReplacesThem) {
   EXPECT_EQ(back->Sheet(SheetKind::kPressure)->Values[19], 403);
 }
 
+// A grid point 0 cannot be kept by the grid files (they skip zeros): such a
+// set is not saved, with a message, rather than saved into one that reads
+// back with a grid point less.
+TEST(TableSave, GridWithAZeroPointIsNotSaved) {
+  ScratchDir dir;
+  SetSpec s = IndexedSpec();
+  s.T0 = 0;
+  s.T1 = 4000;
+  const std::string man = WriteSet(dir.Path(), s);
+  ScriptedQuestionPort port;
+  auto set = LoadTableSet(man, port);
+  EXPECT_EQ(set->TGrid[0], 0);
+  fs::create_directories(dir.Path() / "out");
+  EXPECT_TRUE(SaveTableSet(*set, dir / "out/copy.man", port).empty());
+  EXPECT_EQ(port.Texts().back(),
+            "Cannot save the tables: the temperature grid holds 0, which the grid files cannot "
+            "keep");
+  EXPECT_TRUE(fs::is_empty(dir.Path() / "out"));
+}
+
 }  // namespace
 }  // namespace tessmar
