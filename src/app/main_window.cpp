@@ -470,8 +470,8 @@ void MainWindow::WireSession() {
     return replaying_ ? session_->SourceFromRunFile() : SourceDialog();
   };
   s.Qext().ShowPreHtDialog = [this](TQextDialog& p) { return PreHeatingDialog(p); };
-  s.Eos().OpenTableDialog = [this](bool left) { OpenTableWindow(*session_, left, this); };
-  s.EosLeft().OpenTableDialog = [this](bool left) { OpenTableWindow(*session_, left, this); };
+  s.Eos().OpenTableDialog = [this](bool left) { OpenTableWindow(*session_, left, this, ExecWindow); };
+  s.EosLeft().OpenTableDialog = s.Eos().OpenTableDialog;
   s.Eos().ShowElectronDialog = [this] { ThermalDialog(); };
   s.EosLeft().ShowElectronDialog = [this] { ThermalDialog(); };
   // "Save(print) settings?" answered Yes prints the form that asked.

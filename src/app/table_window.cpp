@@ -194,11 +194,15 @@ void TableWindow::Click(const std::string& button) {
   Refresh();
 }
 
-void OpenTableWindow(TSession& session, bool left, QWidget* parent) {
+void OpenTableWindow(TSession& session, bool left, QWidget* parent,
+                     const std::function<int(QDialog&)>& exec) {
   TTablesDialog& model = session.TablesDialog(left);
   model.FormShow();
   TableWindow w(model, parent);
-  w.exec();
+  if (exec)
+    exec(w);
+  else
+    w.exec();
   TEosDialog& eos = left ? session.EosLeft() : session.Eos();
   if (w.Result() == TablesResult::kOk && model.Set()) {
     eos.TabLabel = model.Set()->Name;

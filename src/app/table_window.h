@@ -10,6 +10,7 @@
 // number (a phase label in the phase sheet) or keeps its value.
 
 #include <QDialog>
+#include <functional>
 #include <vector>
 
 #include "materials/tables/tables_dialog.h"
@@ -61,7 +62,9 @@ class TableWindow : public QDialog {
 // The table dialog of the main (left false) or the left material, opened from
 // the EOS dialog ("TabFiles", or choosing a table type). After OK the EOS
 // dialog shows the set's name (TabLabel) and names its file (TabFile); after
-// "ReSet" that gave the set up, both are cleared.
-void OpenTableWindow(TSession& session, bool left, QWidget* parent);
+// "ReSet" that gave the set up, both are cleared. `exec` runs the window
+// (tests show it without a modal loop); empty: QDialog::exec.
+void OpenTableWindow(TSession& session, bool left, QWidget* parent,
+                     const std::function<int(QDialog&)>& exec = {});
 
 }  // namespace tessmar::app

@@ -310,6 +310,17 @@ TEST(Newcomer, EveryDialogFitsA1280x800Screen) {
     form.hide();
     return int(QDialog::Rejected);
   };
+  // Choosing a table type opens the table window at once.
+  int tableWindows = 0;
+  w.ExecWindow = [&](QDialog& window) {
+    if (tableWindows++ == 0) {
+      window.show();
+      QApplication::processEvents();
+      CheckFits(window, "table_window");
+      window.hide();
+    }
+    return int(QDialog::Rejected);
+  };
   w.EosDialog(false);
   w.ThermalDialog();
   w.InitShiftClick();
@@ -318,6 +329,7 @@ TEST(Newcomer, EveryDialogFitsA1280x800Screen) {
   w.FormatClick();
   for (const char* key : {"eos", "thermal", "init", "source", "viscosity", "format"})
     EXPECT_EQ(opened[key], 1) << key;
+  EXPECT_EQ(tableWindows, 2);  // "Table" and "Scaled Tab"
 
   LayersWindow& layers = *w.Layers();
   layers.Refresh();
