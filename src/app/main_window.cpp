@@ -965,7 +965,6 @@ bool MainWindow::OpenRunFile(const std::string& path) {
     // with the file holds.
     NewSession();
     TSession& s = *session_;
-    s.SetRunFileDir(runFileDir_);
     std::vector<RunTable> tables = s.Tables();
     // The file's [answers] answer its questions; the rest are asked.
     auto previous = port_->Answer;

@@ -100,7 +100,6 @@ int RunCommand(const RunOptions& o, std::ostream& log) {
     // 2. The dialogs, in file order, with their actions; nothing is written
     //    yet (the save directory does not exist).
     session.SetSaveDir(dir);
-    session.SetRunFileDir(fs::path(o.file).parent_path().string());
     ApplyOptions apply;
     apply.deferActions = {"run"};
     if (o.from.empty()) {

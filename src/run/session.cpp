@@ -1,6 +1,7 @@
 #include "run/session.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <utility>
 
 #include "dialog/num_format_dialog.h"
@@ -128,6 +129,11 @@ std::vector<RunTable> TSession::Tables() {
                  Form.StatEqLabelLeft = eosLeft_->Description.first;
                },
                "equation of state of the second (glass) material"});
+  // Table sets named relative to the run file.
+  for (RunTable* e : {&t[0], &t[1]})
+    e->FromFile = [this](const std::string& runFile) {
+      SetRunFileDir(std::filesystem::path(runFile).parent_path().string());
+    };
   t.push_back({"thermal", thermal_.get(), false, [this] { thermal_->FormShow(); },
                [this] {
                  ThermDialogResult r = ThermDialogResult::kKeepOpen;

@@ -60,6 +60,9 @@ struct RunTable {
   // Runs before Before with the names of the entries applied after this
   // one, in order (whether more layers follow); may be empty.
   std::function<void(const std::vector<std::string>& later)> Plan = {};
+  // Runs first with the name of the run file the entry comes from, for the
+  // names in it that are relative to that file; may be empty.
+  std::function<void(const std::string& runFile)> FromFile = {};
 };
 
 // The values of a dialog's fields, by control name.
