@@ -78,7 +78,7 @@ struct SetSpec {
   int perLine = 0;                          // numbers per line; 0: one row per line
 };
 
-// The description file of a spec.
+// The description file of a set as the tests describe it.
 inline std::string DescriptionText(const SetSpec& s) {
   std::string t = "Table set written by the tests\r\n";
   t += s.material + "\r\n";
