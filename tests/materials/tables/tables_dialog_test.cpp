@@ -21,8 +21,8 @@ class TablesDialogTest : public testing::Test {
     return {Shown("ContinueBtn"), Shown("OkBtn"), Shown("ReSetBtn"), Shown("EditBtn"),
             Shown("SaveBtn")};
   }
-  SetSpec Gas() {
-    SetSpec s = IdealGasSpec();
+  SetRecipe Gas() {
+    SetRecipe s = IdealGasRecipe();
     s.code = [](Real T, Real) { return T < 1000 ? 1 : 3; };
     return s;
   }
