@@ -27,7 +27,8 @@ if ! [[ $seconds =~ ^[0-9]+$ ]] || [ "$seconds" -eq 0 ]; then
   exit 2
 fi
 shift $(($# > 0 ? 1 : 0))
-all=(fuzz_number fuzz_run_file fuzz_profile_dat fuzz_profile_txt fuzz_spline_control fuzz_spline_data)
+all=(fuzz_number fuzz_run_file fuzz_profile_dat fuzz_profile_txt fuzz_spline_control fuzz_spline_data
+     fuzz_table)
 programs=("${@:-${all[@]}}")
 
 build=${FUZZ_BUILD:-build-fuzz}

@@ -31,6 +31,7 @@
 #include "app/layers_window.h"
 #include "app/real_edit_widget.h"
 #include "app/table_model.h"
+#include "app/table_window.h"
 #include "core/hydr_stat.h"
 #include "dialog/num_format_dialog.h"
 #include "format/num_string_format.h"
@@ -480,6 +481,8 @@ void MainWindow::WireSession() {
     return replaying_ ? session_->SourceFromRunFile() : SourceDialog();
   };
   s.Qext().ShowPreHtDialog = [this](TQextDialog& p) { return PreHeatingDialog(p); };
+  s.Eos().OpenTableDialog = [this](bool left) { OpenTableWindow(*session_, left, this, ExecWindow); };
+  s.EosLeft().OpenTableDialog = s.Eos().OpenTableDialog;
   s.Eos().ShowElectronDialog = [this] { ThermalDialog(); };
   s.EosLeft().ShowElectronDialog = [this] { ThermalDialog(); };
   // "Save(print) settings?" answered Yes prints the form that asked.

@@ -64,6 +64,8 @@ class MainWindow : public QMainWindow {
   // How a dialog form is run: exec() unless a script answers it (tests).
   // Returns QDialog::Accepted or QDialog::Rejected.
   std::function<int(DialogForm&)> ExecDialog;
+  // The same for the table window; empty runs it modally.
+  std::function<int(QDialog&)> ExecWindow;
   // The calculation behind the Calculate button; empty: the session's
   // Calculate (tests put a stand-in here).
   std::function<void(TSession&)> RunCalculation;

@@ -1,12 +1,14 @@
 #include "run/session.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <utility>
 
 #include "dialog/num_format_dialog.h"
 #include "materials/electrons/thermal_dialog.h"
 #include "materials/eos/eos_dialog.h"
 #include "materials/eos/eos_select.h"
+#include "materials/tables/tables_dialog.h"
 #include "run/driver.h"
 #include "run/graphs.h"
 #include "run/init_shift.h"
@@ -54,7 +56,9 @@ TSession::TSession(QuestionPort* port)
       init_(std::make_unique<TInitional>(Ctx)),
       visc_(std::make_unique<TAViscDialog>(Ctx)),
       format_(std::make_unique<TNumFormatDialog>()),
-      layersTab_(std::make_unique<TLayersTabForm>()) {
+      layersTab_(std::make_unique<TLayersTabForm>()),
+      tables_(std::make_unique<TTablesDialog>(Ctx, false)),
+      tablesl_(std::make_unique<TTablesDialog>(Ctx, true)) {
   eosLeft_->SetLeft(true);
   Form.Init = init_.get();
   Form.Eos = eos_.get();
@@ -125,6 +129,11 @@ std::vector<RunTable> TSession::Tables() {
                  Form.StatEqLabelLeft = eosLeft_->Description.first;
                },
                "equation of state of the second (glass) material"});
+  // Table sets named relative to the run file.
+  for (RunTable* e : {&t[0], &t[1]})
+    e->FromFile = [this](const std::string& runFile) {
+      SetRunFileDir(std::filesystem::path(runFile).parent_path().string());
+    };
   t.push_back({"thermal", thermal_.get(), false, [this] { thermal_->FormShow(); },
                [this] {
                  ThermDialogResult r = ThermDialogResult::kKeepOpen;
@@ -229,6 +238,8 @@ std::vector<RunTable> TSession::Tables() {
 }
 
 void TSession::SetRunFileDir(const std::string& dir) {
+  eos_->TableBaseDir = dir;
+  eosLeft_->TableBaseDir = dir;
   thermal_->SplineBaseDir = dir;
 }
 

@@ -28,6 +28,7 @@ class TLayersTabForm;
 class TAViscDialog;
 class TNumFormatDialog;
 class TThermParamDialog;
+class TTablesDialog;
 
 // Raised by a table's action when the dialog refuses the values it was given;
 // the text names the control that needs a value.
@@ -59,6 +60,9 @@ struct RunTable {
   // Runs before Before with the names of the entries applied after this
   // one, in order (whether more layers follow); may be empty.
   std::function<void(const std::vector<std::string>& later)> Plan = {};
+  // Runs first with the name of the run file the entry comes from, for the
+  // names in it that are relative to that file; may be empty.
+  std::function<void(const std::string& runFile)> FromFile = {};
 };
 
 // The values of a dialog's fields, by control name.
@@ -92,6 +96,8 @@ class TSession {
   [[nodiscard]] TAViscDialog& Visc() { return *visc_; }
   [[nodiscard]] TNumFormatDialog& Format() { return *format_; }
   [[nodiscard]] TLayersTabForm& LayersTab() { return *layersTab_; }
+  // The table dialog of the main (false) or the left (true) material.
+  [[nodiscard]] TTablesDialog& TablesDialog(bool left) { return left ? *tablesl_ : *tables_; }
 
   // One entry per layer of ctx.Layers while the target is layered.
   [[nodiscard]] const std::vector<TLayerSettings>& LayerSettings() const { return layerSettings_; }
@@ -100,9 +106,9 @@ class TSession {
   // Calculate.
   [[nodiscard]] std::vector<RunTable> Tables();
 
-  // Directory of the run file being applied: the electron dialog takes a
-  // relative Spline In file (SplineInFile) from it. "" takes it from the
-  // working directory.
+  // Directory of the run file being applied: the EOS dialogs take relative
+  // table-set names (TabFile) and the electron dialog a relative Spline In
+  // file (SplineInFile) from it. "" takes them from the working directory.
   void SetRunFileDir(const std::string& dir);
   // Save directory of the run (the save options' Dir); "" writes nothing.
   void SetSaveDir(const std::string& dir);
@@ -126,6 +132,7 @@ class TSession {
   std::unique_ptr<TAViscDialog> visc_;
   std::unique_ptr<TNumFormatDialog> format_;
   std::unique_ptr<TLayersTabForm> layersTab_;
+  std::unique_ptr<TTablesDialog> tables_, tablesl_;
   std::vector<TLayerSettings> layerSettings_;
   // Run files: whether [init] builds the first of several layers, whether
   // the [[layer]] element being applied is the last, and whether one is open.

@@ -653,6 +653,7 @@ void ApplyRunFile(const RunFile& file, std::vector<RunTable>& tables, const Appl
     const std::string label = entry.Label();
     if (!table) throw RunError(entry.where, entry.name, "", "unknown table");
     try {
+      if (table->FromFile) table->FromFile(file.name);
       if (table->Plan) {
         std::vector<std::string> later;
         for (std::size_t j = i + 1; j < file.tables.size(); ++j)
@@ -664,6 +665,7 @@ void ApplyRunFile(const RunFile& file, std::vector<RunTable>& tables, const Appl
         RunTable* subTable = FindTable(tables, sub.name);
         if (!subTable) throw RunError(sub.where, label, sub.name, "unknown table");
         try {
+          if (subTable->FromFile) subTable->FromFile(file.name);
           if (subTable->Before) subTable->Before();
           ApplyKeys(sub, *subTable, label, sub.name + ".");
           if (subTable->Action) subTable->Action();

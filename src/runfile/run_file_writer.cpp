@@ -76,7 +76,17 @@ std::string ChoiceCaption(const Field& f, int i) {
 }
 
 // `eosType`: the EOS type in force for the table's material.
-std::string Override(const std::string& table, const Field& f, const FieldValue& v, int eosType) {
+std::string Override(TSession& s, const std::string& table, const Field& f, const FieldValue& v,
+                     int eosType) {
+  // A table set named relative to the run file it came from: written whole,
+  // since the file written may lie elsewhere.
+  if (f.Name() == "TabFile" && (table == "eos" || table == "eos_left")) {
+    const std::string& name = std::get<std::string>(v);
+    const std::string& base = (table == "eos" ? s.Eos() : s.EosLeft()).TableBaseDir;
+    if (name.empty() || base.empty() || std::filesystem::path(name).is_absolute()) return {};
+    return TomlString(
+        std::filesystem::absolute(std::filesystem::path(base) / name).lexically_normal().string());
+  }
   if (f.Name() != "EqType" || std::get<long long>(v) >= 0) return {};
   if (table == "eos" || table == "eos_left") return ChoiceCaption(f, eosType);
   return {};
@@ -104,7 +114,7 @@ void WriteFields(std::ostringstream& out, TSession& s, const std::string& key,
     if (Skipped(s, key, f)) continue;
     const FieldValue* taken = Lookup(snapshot, f.Name());
     const FieldValue v = taken ? *taken : f.Get();
-    std::string value = Override(key, f, v, eosType);
+    std::string value = Override(s, key, f, v, eosType);
     if (value.empty()) value = ValueText(f, v);
     if (value.empty()) continue;  // a choice with nothing chosen
     out << prefix << KeyText(f.Name()) << " = " << value << '\n';

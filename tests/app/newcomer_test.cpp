@@ -544,6 +544,17 @@ TEST(Newcomer, EveryDialogFitsA1280x800Screen) {
     form.hide();
     return result == QDialog::Accepted ? result : int(QDialog::Rejected);
   };
+  // Choosing a table type opens the table window at once.
+  int tableWindows = 0;
+  w.ExecWindow = [&](QDialog& window) {
+    if (tableWindows++ == 0) {
+      window.show();
+      QApplication::processEvents();
+      CheckFits(window, "table_window");
+      window.hide();
+    }
+    return int(QDialog::Rejected);
+  };
   w.EosDialog(false);
   w.EosDialog(true);
   w.ThermalDialog();
@@ -557,6 +568,7 @@ TEST(Newcomer, EveryDialogFitsA1280x800Screen) {
                           "viscosity", "format", "save"})
     EXPECT_EQ(opened[key], 1) << key;
   EXPECT_TRUE(w.Session().Qext().PreHeatingShown());
+  EXPECT_EQ(tableWindows, 2);  // "Table" and "Scaled Tab"
 
   LayersWindow& layers = *w.Layers();
   layers.Refresh();

@@ -11,6 +11,7 @@
 #include "cli/run_command.h"
 #include "core/hydr_stat.h"
 #include "core/sim_context.h"
+#include "materials/eos/phase.h"
 #include "run/session.h"
 #include "runfile/batch_port.h"
 #include "runfile/run_file.h"
@@ -90,13 +91,39 @@ TEST(LaserExamples, ExpandingFilmConservesEnergy) {
   // Internal plus kinetic energy: the held end does no work, the vacuum none.
   const Real gained = ex.Energy() - e0;
   EXPECT_NEAR(gained, deposited, 5e-3L * deposited);
-  RecordProperty("relative_energy_error", std::to_string(static_cast<double>(gained / deposited - 1) * 1e6) + "e-6");
+  RecordProperty("relative_energy_error",
+                 std::to_string(static_cast<double>(gained / deposited - 1) * 1e6) + "e-6");
   const THydrStat& st = *ex.s.Ctx.State;
   EXPECT_GT(st.v[st.CellCount()], 0) << "the free surface flies out";
 }
 
+// The film with a tabulated EOS: solid at the start, melted through by the
+// pulse (the table's phase codes), and the energy the pulse brings is the
+// energy the film gains, as with the analytic EOS.
+TEST(LaserExamples, TabulatedFilmMeltsAndConservesEnergy) {
+  Example ex("table-film.toml", {"run.EndTmLV=0.05", "run.dtLV=0.05", "init.Dimension=50"});
+  const Real t0 = ex.StartTime();
+  const Real e0 = ex.Energy();
+  auto phases = [&ex] {
+    const THydrStat& st = *ex.s.Ctx.State;
+    std::vector<int> codes;
+    for (int i = 0; i < st.CellCount(); ++i)
+      codes.push_back(PhaseCode(ex.s.Ctx, st.T[i], st.Density(i)));
+    return codes;
+  };
+  EXPECT_EQ(phases(), std::vector<int>(50, 1));  // solid at 300 K
+  ex.s.Calculate();
+  ASSERT_NEAR(static_cast<double>(ex.s.Ctx.Time), 5e-12, 1e-17);
+  EXPECT_EQ(phases(), std::vector<int>(50, 3));  // liquid through the film
+  // Internal plus kinetic energy: the held end does no work, the vacuum none.
+  const Real deposited = ex.Deposit(t0, ex.s.Ctx.Time);
+  EXPECT_GT(deposited, 19 * kMilliJoule);
+  EXPECT_NEAR(ex.Energy() - e0, deposited, 5e-3L * deposited);
+}
+
 TEST(LaserExamples, BuriedAluminiumHeatsBeforeTheGoldSurface) {
-  const fs::path out = fs::temp_directory_path() / ("tessmar_layered_" + std::to_string(::getpid()));
+  const fs::path out =
+      fs::temp_directory_path() / ("tessmar_layered_" + std::to_string(::getpid()));
   fs::remove_all(out);
   fs::create_directories(out);
   Example ex("layered-film.toml", {"run.EndTmLV=0.05"});  // -5 .. 5 ps

@@ -60,3 +60,36 @@ TEST(EosRunFile, EditedFramesReplay) {
 
 }  // namespace
 }  // namespace tessmar::cli
+
+// A table set named relative to the run file is written back as a whole
+// path, so the file written replays wherever it is saved.
+namespace tessmar::cli {
+namespace {
+
+TEST(EosRunFile, TableSetRelativeToTheRunFileReplays) {
+  ScriptedQuestionPort port;
+  test::QueueQuietAnswers(port, 20);
+  TSession s(&port);
+  s.SetRunFileDir(TESSMAR_EXAMPLES_DIR);
+  test::ApplyTable(s, "eos",
+                   {{"EqType", std::string("Table")},
+                    {"TabFile", std::string("tables/smooth-al/smooth-al.man")}});
+  EXPECT_EQ(s.Form.StatEqLabel, "Table: smooth-al");
+  RunFileWriteOptions o;
+  o.tables = {"eos"};
+  const std::string text = RunFileText(s, o);
+  const std::string whole = std::string(TESSMAR_EXAMPLES_DIR) + "/tables/smooth-al/smooth-al.man";
+  EXPECT_NE(text.find("TabFile = \"" + whole + "\""), std::string::npos) << text;
+
+  ScriptedQuestionPort port2;
+  test::QueueQuietAnswers(port2, 20);
+  TSession fresh(&port2);
+  fresh.SetRunFileDir("/nowhere");
+  std::vector<RunTable> tables = fresh.Tables();
+  ApplyRunFile(ParseRunFile(text, "elsewhere.toml"), tables, {});
+  EXPECT_EQ(fresh.Ctx.EOSType, eq_type::kTable);
+  EXPECT_EQ(fresh.Ctx.EosP(3000, 2.5L), s.Ctx.EosP(3000, 2.5L));
+}
+
+}  // namespace
+}  // namespace tessmar::cli

@@ -147,11 +147,13 @@ void TStatEqTables::IndexSheets() {
   iSound_ = SheetOf(SheetKind::kSound);
 }
 
-void TStatEqTables::SetVolumes(std::vector<Real> v) {
+std::string TStatEqTables::SetVolumes(std::vector<Real> v) {
   std::vector<Real> rho(v.size());
   for (std::size_t j = 0; j < v.size(); ++j) rho[j] = 1 / v[j];
+  std::string problem = GridProblem(rho);
   VGrid.Assign(std::move(v));
   RhoGrid.Assign(std::move(rho));
+  return problem.empty() ? problem : "the densities (1/V): " + problem;
 }
 
 Real TStatEqTables::RowAt(const TTableSheet& s, int i, int k, Real rho, Real* dRho) const {
@@ -159,6 +161,31 @@ Real TStatEqTables::RowAt(const TTableSheet& s, int i, int k, Real rho, Real* dR
       s.Values.data() + static_cast<std::size_t>(i) * static_cast<std::size_t>(Cols());
   return InterpOnGrid(
       RhoGrid, k, rho, [row](int j) { return row[j]; }, dRho);
+}
+
+Real TStatEqTables::Column(const TTableSheet& s, int i, int k, Real rho) const {
+  TColumnCache& c = s.Cache;
+  const std::size_t n = static_cast<std::size_t>(Rows());
+  if (!c.valid || c.rho != rho || c.value.size() != n) {
+    if (c.value.size() != n) {
+      c.value.assign(n, 0);
+      c.stamp.assign(n, 0);
+      c.generation = 0;
+    }
+    if (++c.generation == 0) {
+      std::fill(c.stamp.begin(), c.stamp.end(), 0u);
+      c.generation = 1;
+    }
+    c.valid = true;
+    c.rho = rho;
+    c.k = k;
+  }
+  const std::size_t ii = static_cast<std::size_t>(i);
+  if (c.stamp[ii] != c.generation) {
+    c.value[ii] = RowAt(s, i, c.k, rho, nullptr);
+    c.stamp[ii] = c.generation;
+  }
+  return c.value[ii];
 }
 
 Real TStatEqTables::Interp(const TTableSheet& s, Real T, Real rho, Real* dT, Real* dRho) const {
@@ -173,10 +200,10 @@ Real TStatEqTables::Interp(const TTableSheet& s, Real T, Real rho, Real* dT, Rea
       return InterpOnGrid(
           TGrid, it, T, [col, nV](int i) { return col[i * nV]; }, nullptr);
     }
-    if (const int i = TGrid.NodeAt(T, it); i >= 0) return RowAt(s, i, k, rho, nullptr);
+    if (const int i = TGrid.NodeAt(T, it); i >= 0) return Column(s, i, k, rho);
   }
   const Real v = InterpOnGrid(
-      TGrid, it, T, [&](int i) { return RowAt(s, i, k, rho, nullptr); }, dT);
+      TGrid, it, T, [&](int i) { return Column(s, i, k, rho); }, dT);
   if (dRho) {
     // The rho-derivatives of the rows, interpolated in T as the values are.
     *dRho = InterpOnGrid(
@@ -193,7 +220,7 @@ Real TStatEqTables::Interp(const TTableSheet& s, Real T, Real rho, Real* dT, Rea
 
 Real TStatEqTables::InvertT(const TTableSheet& s, Real y, Real rho) const {
   const int k = RhoGrid.Find(rho, rCache_);
-  auto col = [&](int i) { return RowAt(s, i, k, rho, nullptr); };
+  auto col = [&](int i) { return Column(s, i, k, rho); };
   const int n = Rows();
   auto brackets = [&](int i) {
     const Real a = col(i), b = col(i + 1);

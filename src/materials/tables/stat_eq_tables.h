@@ -41,6 +41,20 @@ enum class SheetKind {
   kOther      // any other table: shown and saved only
 };
 
+// The sheet's rows interpolated at one density, kept while the calls that
+// follow ask for the same density (a cell's energy, pressure and heat
+// capacity, the steps of an inversion): each row is interpolated once. A
+// value counts when its stamp equals the generation, which changes with the
+// density.
+struct TColumnCache {
+  bool valid = false;
+  Real rho = 0;
+  int k = 0;  // the density's interval
+  unsigned generation = 0;
+  std::vector<Real> value;
+  std::vector<unsigned> stamp;
+};
+
 struct TTableSheet {
   std::string Name;  // the file name without ".tab", as found on disk
   SheetKind Kind = SheetKind::kOther;
@@ -50,6 +64,9 @@ struct TTableSheet {
   // shown and saved, the value is 0. Row-major cell index -> text.
   std::vector<std::pair<std::size_t, std::string>> Texts;
   [[nodiscard]] const std::string* TextAt(std::size_t cell) const;
+  // Forget the interpolated rows (after the values changed).
+  void Invalidate() const { Cache.valid = false; }
+  mutable TColumnCache Cache;
 };
 
 class TStatEqTables {
@@ -86,8 +103,9 @@ class TStatEqTables {
   [[nodiscard]] bool Complete() const;
   // Find the slot indices of the sheets again (after sheets were added).
   void IndexSheets();
-  // Set the V grid and the rho grid from it.
-  void SetVolumes(std::vector<Real> v);
+  // Set the V grid and the rho grid from it; "" or what keeps the densities
+  // from serving as a grid (1/V beyond the range of numbers).
+  std::string SetVolumes(std::vector<Real> v);
 
   // --- Functions of (T, rho) ---
   // Interpolated sheet; values of magnitude below 1e-8 become 0 for E, P, Cv.
@@ -123,6 +141,8 @@ class TStatEqTables {
  private:
   // Row i of sheet s interpolated in rho (interval k of the rho grid).
   [[nodiscard]] Real RowAt(const TTableSheet& s, int i, int k, Real rho, Real* dRho) const;
+  // The same through the sheet's cache of the last density.
+  [[nodiscard]] Real Column(const TTableSheet& s, int i, int k, Real rho) const;
   int iP_ = -1, iE_ = -1, iPhase_ = -1, iMix_ = -1, iCv_ = -1, iSound_ = -1;
   mutable int tCache_ = 0, rCache_ = 0;
 };

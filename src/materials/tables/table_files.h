@@ -82,7 +82,8 @@ std::string CellText(const TStatEqTables& set, const TTableSheet& sheet, int i, 
 // the others. Cancel stops the saving. Each file is written under a temporary
 // name and renamed into place; a file that exists under another letter case
 // is replaced. Returns the names saved ("temper", "volume", ...); a failure
-// to write is reported through the port and ends the saving.
+// to write is reported through the port and ends the saving. A grid holding
+// the point 0 is not saved at all (the grid files skip zeros when read).
 std::vector<std::string> SaveTableSet(TStatEqTables& set, const std::string& path,
                                       QuestionPort& port);
 

@@ -32,6 +32,11 @@ std::string GridProblem(const std::vector<Real>& nodes) {
     if (nodes[i] == nodes[i - 1]) return "two neighbouring grid points are equal";
     if ((nodes[i] > nodes[i - 1]) != up)
       return "the grid points are neither ascending nor descending";
+    // The interpolation divides by the steps (and by two steps together).
+    const Real step = nodes[i] - nodes[i - 1];
+    if (!std::isfinite(step) || !std::isfinite(1 / step) ||
+        (i >= 2 && !std::isfinite(1 / (nodes[i] - nodes[i - 2]))))
+      return "the grid points are too far apart or too close together for a grid";
   }
   return {};
 }
@@ -39,6 +44,10 @@ std::string GridProblem(const std::vector<Real>& nodes) {
 void TTableGrid::Assign(std::vector<Real> nodes) {
   x_ = std::move(nodes);
   ascending_ = x_.size() < 2 || x_[1] > x_[0];
+  inv1_.assign(x_.size(), 0);
+  inv2_.assign(x_.size(), 0);
+  for (std::size_t i = 0; i + 1 < x_.size(); ++i) inv1_[i] = 1 / (x_[i + 1] - x_[i]);
+  for (std::size_t i = 0; i + 2 < x_.size(); ++i) inv2_[i] = 1 / (x_[i + 2] - x_[i]);
 }
 
 int TTableGrid::Find(Real x, int& cache) const {

@@ -41,13 +41,17 @@ class TTableGrid {
   int Find(Real x, int& cache) const;
   // Index of the node equal to x, or -1.
   [[nodiscard]] int NodeAt(Real x, int interval) const;
+  // 1/(x_{i+1} - x_i) and 1/(x_{i+2} - x_i), kept so that the interpolation
+  // multiplies instead of dividing.
+  [[nodiscard]] Real InvStep(int i) const { return inv1_[static_cast<std::size_t>(i)]; }
+  [[nodiscard]] Real InvStep2(int i) const { return inv2_[static_cast<std::size_t>(i)]; }
 
  private:
   // x lies at or beyond node k in the grid's direction.
   [[nodiscard]] bool AtOrBeyond(Real x, int k) const {
     return ascending_ ? x >= x_[static_cast<std::size_t>(k)] : x <= x_[static_cast<std::size_t>(k)];
   }
-  std::vector<Real> x_;
+  std::vector<Real> x_, inv1_, inv2_;
   bool ascending_ = true;
 };
 

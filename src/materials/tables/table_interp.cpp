@@ -7,50 +7,61 @@
 namespace tessmar {
 
 Real InterpLinear(const TStencil& s, Real x, Real* dydx) {
-  const Real slope = (s.y[2] - s.y[1]) / (s.x[2] - s.x[1]);
+  const Real slope = (s.y[2] - s.y[1]) * s.invD;
   if (dydx) *dydx = slope;
+  if (x == s.x[2]) return s.y[2];
   return s.y[1] + slope * (x - s.x[1]);
 }
 
 Real InterpInterval(const TStencil& s, Real x, Real* dydx) {
-  const Real x1 = s.x[1], x2 = s.x[2], y1 = s.y[1], y2 = s.y[2];
-  const Real D = x2 - x1;
+  const Real y1 = s.y[1], y2 = s.y[2];
   const Real dy = y2 - y1;
   if (dy == 0) {
     if (dydx) *dydx = 0;
     return y1;
   }
-  const Real u = (x2 - x) / D;
-  const Real w = (x - x1) / D;
+  const Real D = s.x[2] - s.x[1];
+  const Real w = (x - s.x[1]) * s.invD;
+  const Real u = 1 - w;
   Real R = 0, L = 0;
   if (s.hasRight) {
     const Real y3 = s.y[3];
-    R = y3 == y2 ? dy : D * (dy - D * (y3 - y2) / (s.x[3] - x2)) / (s.x[3] - x1);
+    R = y3 == y2 ? dy : D * (dy - D * (y3 - y2) * s.invR1) * s.invR2;
   }
   if (s.hasLeft) {
     const Real y0 = s.y[0];
-    L = y1 == y0 ? -dy : D * (D * (y1 - y0) / (x1 - s.x[0]) - dy) / (x2 - s.x[0]);
+    L = y1 == y0 ? -dy : D * (D * (y1 - y0) * s.invL1 - dy) * s.invL2;
   }
-  // Node slopes relative to the chord: (dy + L)/dy at x1, (dy - R)/dy at x2.
-  // Between 0 and 3 the cubic is monotone on the interval.
-  const Real a1 = std::clamp((dy + L) / dy, Real(0), Real(3));
-  const Real a2 = std::clamp((dy - R) / dy, Real(0), Real(3));
-  L = (a1 - 1) * dy;
-  R = (1 - a2) * dy;
+  // The node slopes relative to the chord, (dy + L)/dy at x1 and (dy - R)/dy
+  // at x2, kept between 0 and 3: L between -dy and 2 dy, R between -2 dy and
+  // dy (in the direction of dy).
+  if (dy > 0) {
+    L = std::clamp(L, -dy, 2 * dy);
+    R = std::clamp(R, -2 * dy, dy);
+  } else {
+    L = std::clamp(L, 2 * dy, -dy);
+    R = std::clamp(R, dy, -2 * dy);
+  }
   const Real q = u * (y1 + w * w * R) + w * (y2 + u * u * L);
-  const Real dq = (dy + R * (2 * w * u - w * w) + L * (u * u - 2 * w * u)) / D;
   const Real m = (y1 + y2) / 2;
   const Real A = y1 + w * (m - y1);
   const Real B = m + w * (y2 - m);
-  Real r = q, dr = dq;
+  Real r = q;
+  int piece = 0;  // 0 the cubic, 1 the line A, 2 the line B
   if (dy > 0) {
-    if (r < A) r = A, dr = (m - y1) / D;
-    if (r > B) r = B, dr = (y2 - m) / D;
+    if (r < A) r = A, piece = 1;
+    if (r > B) r = B, piece = 2;
   } else {
-    if (r > A) r = A, dr = (m - y1) / D;
-    if (r < B) r = B, dr = (y2 - m) / D;
+    if (r > A) r = A, piece = 1;
+    if (r < B) r = B, piece = 2;
   }
-  if (dydx) *dydx = dr;
+  if (dydx) {
+    switch (piece) {
+      case 1: *dydx = (m - y1) * s.invD; break;
+      case 2: *dydx = (y2 - m) * s.invD; break;
+      default: *dydx = (dy + R * (2 * w * u - w * w) + L * (u * u - 2 * w * u)) * s.invD; break;
+    }
+  }
   return r;
 }
 

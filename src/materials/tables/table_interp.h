@@ -28,10 +28,13 @@
 namespace tessmar {
 
 // The nodes around one interval: 0 = x0 (when hasLeft), 1 = x1, 2 = x2,
-// 3 = x3 (when hasRight).
+// 3 = x3 (when hasRight), with the reciprocals of the spacings the formulas
+// divide by: invD = 1/(x2 - x1), invR1 = 1/(x3 - x2), invR2 = 1/(x3 - x1),
+// invL1 = 1/(x1 - x0), invL2 = 1/(x2 - x0).
 struct TStencil {
   Real x[4] = {0, 0, 0, 0};
   Real y[4] = {0, 0, 0, 0};
+  Real invD = 0, invR1 = 0, invR2 = 0, invL1 = 0, invL2 = 0;
   bool hasLeft = false, hasRight = false;
 };
 
@@ -57,16 +60,21 @@ TStencil StencilAt(const TTableGrid& g, int k, Values&& y, bool& outside) {
   s.x[2] = g[i + 1];
   s.y[1] = y(i);
   s.y[2] = y(i + 1);
+  s.invD = g.InvStep(i);
   if (outside) return s;
   if (i > 0) {
     s.hasLeft = true;
     s.x[0] = g[i - 1];
     s.y[0] = y(i - 1);
+    s.invL1 = g.InvStep(i - 1);
+    s.invL2 = g.InvStep2(i - 1);
   }
   if (i + 2 < n) {
     s.hasRight = true;
     s.x[3] = g[i + 2];
     s.y[3] = y(i + 2);
+    s.invR1 = g.InvStep(i + 1);
+    s.invR2 = g.InvStep2(i);
   }
   return s;
 }

@@ -347,8 +347,13 @@ std::unique_ptr<TStatEqTables> ReadDescription(const std::string& path) {
     break;
   }
 
-  set->TGrid.Assign(GenerateGrid(set->TIni, set->TLast, set->TDiv, set->TLog));
-  set->SetVolumes(GenerateGrid(set->VIni, set->VLast, set->VDiv, set->VLog));
+  const auto T = GenerateGrid(set->TIni, set->TLast, set->TDiv, set->TLog);
+  if (const std::string p = GridProblem(T); !p.empty())
+    throw TableFileError(At(path, kLine + 5) + "the temperatures: " + p);
+  set->TGrid.Assign(T);
+  std::string p = set->SetVolumes(GenerateGrid(set->VIni, set->VLast, set->VDiv, set->VLog));
+  if (p.empty()) p = GridProblem(set->VGrid.Nodes());
+  if (!p.empty()) throw TableFileError(At(path, kLine + 6) + "the volumes: " + p);
   return set;
 }
 
@@ -456,8 +461,11 @@ void ReadTables(TStatEqTables& set, QuestionPort& port) {
   // 1. Grids: the files when present, else those of the description.
   if (const std::string* f = find("temper.in"))
     set.TGrid.Assign(ReadGridFile(JoinPath(set.Directory, *f), set.TScale, false));
-  if (const std::string* f = find("volume.in"))
-    set.SetVolumes(ReadGridFile(JoinPath(set.Directory, *f), set.VScale, true));
+  if (const std::string* f = find("volume.in")) {
+    const std::string path = JoinPath(set.Directory, *f);
+    if (const std::string p = set.SetVolumes(ReadGridFile(path, set.VScale, true)); !p.empty())
+      throw TableFileError(path + ": " + p);
+  }
   const int rows = set.Rows(), cols = set.Cols();
   if (static_cast<long long>(rows) * cols > kMaxTableNodes)
     throw TableFileError(set.Directory + ": a table of " + std::to_string(rows) + " x " +

@@ -66,6 +66,16 @@ std::string WriteAtomic(const std::string& path, const std::string& text) {
   return {};
 }
 
+const TNumStringFormat& FullFormat() {
+  static const TNumStringFormat fmt = [] {
+    TNumStringFormat f;
+    f.SetPressigion(18);
+    f.SetWidth(15);
+    return f;
+  }();
+  return fmt;
+}
+
 // One value in a field of `width` characters, with at least one blank before
 // it so that a value as wide as the field does not run into the one before.
 void Cell(std::string& out, const std::string& text, std::size_t width) {
@@ -86,10 +96,23 @@ void Row(std::string& out, int n, int perLine, std::size_t width, Text&& text) {
   }
 }
 
+// The grid divided by its scale factor, in the sheets' format; with all the
+// digits of the numbers when 8 digits would make two points one (or change
+// their order), which no reader could take as a grid.
 std::string GridText(const TTableGrid& g, Real scale) {
-  std::string out;
-  Row(out, g.Size(), 5, 15, [&](int i) { return SheetFormat().ToText(g[i] / scale); });
-  return out;
+  for (const TNumStringFormat* fmt : {&SheetFormat(), &FullFormat()}) {
+    std::string out;
+    std::vector<Real> back;
+    Row(out, g.Size(), 5, 15, [&](int i) {
+      const std::string t = fmt->ToText(g[i] / scale);
+      Real v = 0;
+      std::string trimmed = t.substr(std::min(t.find_first_not_of(' '), t.size()));
+      back.push_back(ParseTableNumber(trimmed, v) ? v * scale : 0);
+      return t;
+    });
+    if (fmt == &FullFormat() || GridProblem(back).empty()) return out;
+  }
+  return {};
 }
 
 std::string SheetText(const TStatEqTables& set, const TTableSheet* s) {
@@ -135,6 +158,17 @@ std::vector<std::string> SaveTableSet(TStatEqTables& set, const std::string& pat
     }
     return true;
   };
+  // The grid files skip zeros when they are read (they pad the last line),
+  // so a grid point 0 could not be read back: nothing is written.
+  for (const TTableGrid* g : {&set.TGrid, &set.VGrid})
+    for (Real x : g->Nodes())
+      if (x == 0) {
+        port.Inform(std::string("Cannot save the tables: the ") +
+                        (g == &set.TGrid ? "temperature" : "volume") +
+                        " grid holds 0, which the grid files cannot keep",
+                    MessageKind::Error);
+        return saved;
+      }
   if (!write("", set.DescriptionText)) return saved;
   if (!write("temper.in", GridText(set.TGrid, set.TScale))) return saved;
   saved.emplace_back("temper");

@@ -19,8 +19,8 @@ using namespace testing_tables;
 
 // A smooth condensed material with a cold curve: E = Cv*T + Ec(V),
 // P = Pc(V) + G*Cv*T/V, so E and P vary with both T and rho.
-SetSpec SmoothSpec() {
-  SetSpec s;
+SetRecipe SmoothRecipe() {
+  SetRecipe s;
   const Real cv = 0.9e-3L, G = 2, rho0 = 2.7L, K = 76;
   s.E = [=](Real T, Real V) {
     const Real x = 1 / (V * rho0);
@@ -39,14 +39,14 @@ SetSpec SmoothSpec() {
   return s;
 }
 
-std::shared_ptr<TStatEqTables> Load(const ScratchDir& dir, const SetSpec& s) {
+std::shared_ptr<TStatEqTables> Load(const ScratchDir& dir, const SetRecipe& s) {
   ScriptedQuestionPort port;
   return LoadTableSet(WriteSet(dir.Path(), s), port);
 }
 
 TEST(TableInterp, GridNodesAreReproducedExactly) {
   ScratchDir dir;
-  const SetSpec s = SmoothSpec();
+  const SetRecipe s = SmoothRecipe();
   const auto set = Load(dir, s);
   const TTableSheet& P = *set->Sheet(SheetKind::kPressure);
   const TTableSheet& E = *set->Sheet(SheetKind::kEnergy);
@@ -90,7 +90,7 @@ TEST(TableInterp, MonotoneDataStayMonotone) {
 
 TEST(TableInterp, OutsideTheGridTheEndNodesExtrapolateLinearly) {
   ScratchDir dir;
-  const auto set = Load(dir, SmoothSpec());
+  const auto set = Load(dir, SmoothRecipe());
   const TTableSheet& P = *set->Sheet(SheetKind::kPressure);
   const int nT = set->Rows(), nV = set->Cols();
   auto node = [&](int i, int j) { return P.Values[static_cast<std::size_t>(i * nV + j)]; };
@@ -115,7 +115,7 @@ TEST(TableInterp, OutsideTheGridTheEndNodesExtrapolateLinearly) {
 
 TEST(TableInterp, InverseInTReturnsTheTemperatureInsideAndOutside) {
   ScratchDir dir;
-  const auto set = Load(dir, SmoothSpec());
+  const auto set = Load(dir, SmoothRecipe());
   const Real Ts[] = {300, 301.5L, 777.77L, 5000, 29999, 30000, 100, 250, 45000, 1e5L};
   const Real rhos[] = {0.5L, 1, 2.7L, 3.9L, 4, 5, 0.3L, 0.1L};
   for (Real rho : rhos)
@@ -130,7 +130,7 @@ TEST(TableInterp, InverseInTReturnsTheTemperatureInsideAndOutside) {
 TEST(TableInterp, IdealGasSoundSpeedAndHeatCapacity) {
   ScratchDir dir;
   const IdealGas gas;
-  const auto set = Load(dir, IdealGasSpec());
+  const auto set = Load(dir, IdealGasRecipe());
   for (Real T : {150.0L, 999.0L, 4321.5L})
     for (Real rho : {0.6L, 1.3L, 4.2L}) {
       const Real P = set->P(T, rho);
@@ -146,7 +146,7 @@ TEST(TableInterp, IdealGasSoundSpeedAndHeatCapacity) {
 // volume edges of the table.
 TEST(TablePhase, CodesOfACell) {
   ScratchDir dir;
-  SetSpec s = IdealGasSpec();
+  SetRecipe s = IdealGasRecipe();
   s.nT = 4;
   s.nV = 4;
   s.logT = s.logV = false;

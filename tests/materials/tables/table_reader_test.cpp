@@ -15,8 +15,8 @@ namespace {
 using namespace testing_tables;
 
 // A set of 5 x 4 nodes whose values say where they are: P = 100*i + j.
-SetSpec IndexedSpec() {
-  SetSpec s;
+SetRecipe IndexedRecipe() {
+  SetRecipe s;
   s.nT = 5;
   s.nV = 4;
   s.logT = s.logV = false;
@@ -53,7 +53,7 @@ TEST(TableDescription, UnitsAndFactorsScaleTheGrids) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.t0) + " / " + c.t1);
     ScratchDir dir;
-    SetSpec s = IdealGasSpec();
+    SetRecipe s = IdealGasRecipe();
     s.logT = false;
     std::string man = DescriptionText(s);
     WriteText(dir / "data.man", "head\r\n1 Gas material\r\n" + std::string(c.t0) + "\r\n" + c.t1 +
@@ -156,7 +156,7 @@ TEST(TableSheets, WrappedAndOneRowPerLineReadAlike) {
   for (int perLine : {0, 5, 3, 1, 4}) {
     SCOPED_TRACE(perLine);
     ScratchDir dir;
-    SetSpec s = IndexedSpec();
+    SetRecipe s = IndexedRecipe();
     s.perLine = perLine;
     const auto set = LoadTableSet(WriteSet(dir.Path(), s), port);
     const TTableSheet& p = *set->Sheet(SheetKind::kPressure);
@@ -172,7 +172,7 @@ TEST(TableSheets, WrappedAndOneRowPerLineReadAlike) {
 
 TEST(TableSheets, ExtraNumbersAndRowsAreIgnoredWithANote) {
   ScratchDir dir;
-  SetSpec s = IndexedSpec();
+  SetRecipe s = IndexedRecipe();
   const std::string man = WriteSet(dir.Path(), s);
   std::string p =
       "0 1 2 3 99 98\n100 101 102 103\n200,201,202,203\n300\t301 302 303 97\n"
@@ -205,7 +205,7 @@ TEST(TableSheets, BadSheetsNameFileAndLine) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     ScratchDir dir;
-    const std::string man = WriteSet(dir.Path(), IndexedSpec());
+    const std::string man = WriteSet(dir.Path(), IndexedRecipe());
     WriteText(dir / "Pressu.tab", c.text);
     ScriptedQuestionPort port;
     const std::string e = Error([&] { (void)LoadTableSet(man, port); });
@@ -217,7 +217,7 @@ TEST(TableSheets, MissingOrUnreadableSheets) {
   ScriptedQuestionPort port;
   {
     ScratchDir dir;
-    const std::string man = WriteSet(dir.Path(), IndexedSpec());
+    const std::string man = WriteSet(dir.Path(), IndexedRecipe());
     fs::remove(dir / "Pressu.tab");
     EXPECT_EQ(Error([&] { (void)LoadTableSet(man, port); }),
               dir / "Pressu.tab" + ": No pressure table");
@@ -225,7 +225,7 @@ TEST(TableSheets, MissingOrUnreadableSheets) {
   {
     // A directory of the name is no sheet.
     ScratchDir dir;
-    const std::string man = WriteSet(dir.Path(), IndexedSpec());
+    const std::string man = WriteSet(dir.Path(), IndexedRecipe());
     fs::remove(dir / "Energy.tab");
     fs::create_directory(dir / "energy.tab");
     EXPECT_EQ(Error([&] { (void)LoadTableSet(man, port); }),
@@ -235,7 +235,7 @@ TEST(TableSheets, MissingOrUnreadableSheets) {
 
 TEST(TableSheets, NamesMatchWithoutRegardToCase) {
   ScratchDir dir;
-  const std::string man = WriteSet(dir.Path(), IndexedSpec());
+  const std::string man = WriteSet(dir.Path(), IndexedRecipe());
   fs::rename(dir / "Pressu.tab", dir / "PRESSU.TAB");
   fs::rename(dir / "Energy.tab", dir / "energy.tab");
   ScriptedQuestionPort port;
@@ -246,7 +246,7 @@ TEST(TableSheets, NamesMatchWithoutRegardToCase) {
 
 TEST(TableSheets, AllowedTextStandsInItsColumn) {
   ScratchDir dir;
-  const std::string man = WriteSet(dir.Path(), IndexedSpec());
+  const std::string man = WriteSet(dir.Path(), IndexedRecipe());
   WriteText(dir / "Pressu.tab",
             "0 1 2 3\n100 n/a 102 103\n200 n/a 202 n/a\n300 301 302 303\n"
             "400 401 402 403\n");
@@ -265,7 +265,7 @@ TEST(TableSheets, AllowedTextStandsInItsColumn) {
 
 TEST(TableSheets, GridFilesReplaceTheDescriptionsGrids) {
   ScratchDir dir;
-  SetSpec s = IndexedSpec();
+  SetRecipe s = IndexedRecipe();
   s.tUnitLine = "2 [K]";  // T factor 2
   const std::string man = WriteSet(dir.Path(), s);
   WriteText(dir / "temper.in", "500 0 1000 1500\n2000 2500\n");  // zeros skipped
@@ -287,7 +287,7 @@ TEST(TableSheets, GridFilesReplaceTheDescriptionsGrids) {
 
 TEST(TableSheets, OptionalSheetsAreOfferedAndCancelEndsTheOffers) {
   ScratchDir dir;
-  const std::string man = WriteSet(dir.Path(), IndexedSpec());
+  const std::string man = WriteSet(dir.Path(), IndexedRecipe());
   const std::string rows = "0 1 2 3\n1 1 1 1\n2 2 2 2\n3 3 3 3\n4 4 4 4\n";
   for (const char* f : {"hcapav.tab", "SNDVLS.tab", "Entrop.tab", "Enthal.tab", "zeta.tab"})
     WriteText(dir / f, rows);
@@ -317,7 +317,7 @@ TEST(TableSheets, OptionalSheetsAreOfferedAndCancelEndsTheOffers) {
 // writes the same files.
 TEST(TableSave, SavedSetReadsBackIdentically) {
   ScratchDir dir;
-  SetSpec s = IdealGasSpec();
+  SetRecipe s = IdealGasRecipe();
   s.nT = 7;
   s.nV = 13;  // rows longer than the five values of a saved line
   s.code = [](Real T, Real V) { return T > 1000 ? (V > 1 ? 5 : -4) : (V > 1.5 ? 12 : 1); };
@@ -372,7 +372,7 @@ TEST(TableSave, SavedSetReadsBackIdentically) {
 // instead of adding a second file that differs in case only.
 TEST(TableSave, SavingOverTheOriginalsReplacesThem) {
   ScratchDir dir;
-  const std::string man = WriteSet(dir.Path(), IndexedSpec());
+  const std::string man = WriteSet(dir.Path(), IndexedRecipe());
   ScriptedQuestionPort port;
   auto set = LoadTableSet(man, port);
   set->Sheets[0].Values[0] = 42;
@@ -385,6 +385,26 @@ TEST(TableSave, SavingOverTheOriginalsReplacesThem) {
   const auto back = LoadTableSet(man, port);
   EXPECT_EQ(back->Sheet(SheetKind::kPressure)->Values[0], 42);
   EXPECT_EQ(back->Sheet(SheetKind::kPressure)->Values[19], 403);
+}
+
+// A grid point 0 cannot be kept by the grid files (they skip zeros): such a
+// set is not saved, with a message, rather than saved into one that reads
+// back with a grid point less.
+TEST(TableSave, GridWithAZeroPointIsNotSaved) {
+  ScratchDir dir;
+  SetRecipe s = IndexedRecipe();
+  s.T0 = 0;
+  s.T1 = 4000;
+  const std::string man = WriteSet(dir.Path(), s);
+  ScriptedQuestionPort port;
+  auto set = LoadTableSet(man, port);
+  EXPECT_EQ(set->TGrid[0], 0);
+  fs::create_directories(dir.Path() / "out");
+  EXPECT_TRUE(SaveTableSet(*set, dir / "out/copy.man", port).empty());
+  EXPECT_EQ(port.Texts().back(),
+            "Cannot save the tables: the temperature grid holds 0, which the grid files cannot "
+            "keep");
+  EXPECT_TRUE(fs::is_empty(dir.Path() / "out"));
 }
 
 }  // namespace

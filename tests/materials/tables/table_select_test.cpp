@@ -21,8 +21,8 @@ using namespace testing_tables;
 
 // An ideal gas with a phase sheet: solid-liquid (2) below 1000 K, solid-gas
 // (6) above, metastable solid-gas (-6) at V > 1.2; a mixture sheet of 0.25.
-SetSpec PhasedGas() {
-  SetSpec s = IdealGasSpec();
+SetRecipe PhasedGas() {
+  SetRecipe s = IdealGasRecipe();
   s.code = [](Real T, Real V) { return T < 1000 ? 2 : (V > 1.2L ? -6 : 6); };
   s.mix = [](Real, Real) { return 0.25L; };
   return s;
@@ -30,7 +30,7 @@ SetSpec PhasedGas() {
 
 class TableSelectTest : public testing::Test {
  protected:
-  void Load(const SetSpec& s, bool left = false) {
+  void Load(const SetRecipe& s, bool left = false) {
     LoadTableFile(ctx, WriteSet(dir.Path() / (left ? "left" : "main"), s), left);
   }
   const TStatEqTables& Set() const { return *ctx.TabSet; }
@@ -105,7 +105,7 @@ TEST_F(TableSelectTest, ScaledTableReadsTheTableAtTheScaledTemperature) {
 TEST_F(TableSelectTest, LeftMaterialHasItsOwnSetAndCornerCode) {
   Load(PhasedGas());
   SelectEOS(ctx, eq_type::kTable, 0, false, false);
-  SetSpec left = IdealGasSpec();
+  SetRecipe left = IdealGasRecipe();
   left.code = [](Real T, Real) { return T < 2000 ? 1 : 3; };
   Load(left, true);
   SelectEOS(ctx, eq_type::kTable, 0, false, true);
@@ -198,7 +198,7 @@ TEST_F(TableDialogTest, BadTableFilesChangeNothing) {
        "/physid.tab:2: a NUL byte: not a text file"},
       {"more rows than the sheets have",
        [](const fs::path& d) {
-         SetSpec s = PhasedGas();
+         SetRecipe s = PhasedGas();
          const std::string man = WriteSet(d, s);
          s.nT = 13;
          WriteText(man, DescriptionText(s));
@@ -239,7 +239,7 @@ TEST_F(TableDialogTest, BadTableFilesChangeNothing) {
   // Rows longer than the description's volumes only make a note, told
   // through the port; the set loads.
   const fs::path d = dir.Path() / "wide";
-  SetSpec s = PhasedGas();
+  SetRecipe s = PhasedGas();
   const std::string man = WriteSet(d, s);
   s.nV = 8;
   WriteText(man, DescriptionText(s));

@@ -63,7 +63,7 @@ inline std::string Num(Real v) {
 
 using Fn = std::function<Real(Real T, Real V)>;
 
-struct SetSpec {
+struct SetRecipe {
   Real T0 = 100, T1 = 10000;  // K
   int nT = 12;
   bool logT = true;
@@ -78,8 +78,8 @@ struct SetSpec {
   int perLine = 0;                          // numbers per line; 0: one row per line
 };
 
-// The description file of a spec.
-inline std::string DescriptionText(const SetSpec& s) {
+// The description file of a set as the tests describe it.
+inline std::string DescriptionText(const SetRecipe& s) {
   std::string t = "Table set written by the tests\r\n";
   t += s.material + "\r\n";
   t += Num(s.T0) + "\r\n";
@@ -91,7 +91,8 @@ inline std::string DescriptionText(const SetSpec& s) {
   return t;
 }
 
-inline std::string SheetOf(const SetSpec& s, const std::vector<Real>& T, const std::vector<Real>& V,
+inline std::string SheetOf(const SetRecipe& s, const std::vector<Real>& T,
+                           const std::vector<Real>& V,
                            const std::function<std::string(Real, Real)>& cell) {
   std::string out = "  T \\ V sheet written by the tests\r\n";
   for (Real t : T) {
@@ -107,7 +108,7 @@ inline std::string SheetOf(const SetSpec& s, const std::vector<Real>& T, const s
 }
 
 // Write the set into dir; returns the path of its description file.
-inline std::string WriteSet(const fs::path& dir, const SetSpec& s,
+inline std::string WriteSet(const fs::path& dir, const SetRecipe& s,
                             const std::string& manName = "data.man") {
   fs::create_directories(dir);
   WriteText((dir / manName).string(), DescriptionText(s));
@@ -136,8 +137,8 @@ struct IdealGas {
   }
 };
 
-inline SetSpec IdealGasSpec() {
-  SetSpec s;
+inline SetRecipe IdealGasRecipe() {
+  SetRecipe s;
   IdealGas g;
   s.E = g.E();
   s.P = g.P();
