@@ -6,11 +6,12 @@
 #include <fstream>
 #include <sstream>
 
-#include "runfile/batch_port.h"
-#include "runfile/run_file.h"
+#include "base/ascii.h"
 #include "run/graphs.h"
 #include "run/profile_files.h"
 #include "run/session.h"
+#include "runfile/batch_port.h"
+#include "runfile/run_file.h"
 #include "view/eps_export.h"
 #include "view/picture_files.h"
 
@@ -39,17 +40,12 @@ std::string OneLine(std::string s) {
   return s;
 }
 
-std::string Lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
-
 }  // namespace
 
 int PictureCommand(const PictureOptions& o, std::ostream& log) {
   std::string out = o.output;
   if (out.empty()) out = (fs::path(o.profile).replace_extension(".jpg")).string();
-  const std::string ext = Lower(fs::path(out).extension().string());
+  const std::string ext = AsciiLower(fs::path(out).extension().string());
   if (ext != ".jpg" && ext != ".jpeg" && ext != ".bmp" && ext != ".png" && ext != ".eps") {
     log << "tessmar: " << out << ": unknown picture type (use .jpg, .bmp, .png or .eps)\n";
     return kExitBadInput;

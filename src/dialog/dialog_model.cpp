@@ -6,6 +6,7 @@
 #include <limits>
 #include <sstream>
 
+#include "base/ascii.h"
 #include "format/num_string_format.h"
 
 namespace tessmar {
@@ -54,11 +55,6 @@ std::string Quoted(std::string_view text) {
 }
 
 namespace {
-std::string Lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
 std::string Trim(std::string_view s) {
   const auto b = s.find_first_not_of(" \t\r\n");
   if (b == std::string_view::npos) return {};
@@ -197,7 +193,7 @@ void Field::SetText(std::string_view text) {
       return;
     }
     case FieldKind::Check: {
-      const std::string l = Lower(t);
+      const std::string l = AsciiLower(t);
       if (l == "true" || l == "1" || l == "yes" || l == "on") return Set(true);
       if (l == "false" || l == "0" || l == "no" || l == "off") return Set(false);
       throw FieldError(name_, "expects true or false, not " + Quoted(t));
@@ -253,9 +249,9 @@ std::string Field::RangeText() const {
 }
 
 std::optional<int> Field::ItemIndex(std::string_view caption) const {
-  const std::string key = Lower(StripAmpersands(Trim(caption)));
+  const std::string key = AsciiLower(StripAmpersands(Trim(caption)));
   for (std::size_t i = 0; i < items_.size(); ++i)
-    if (Lower(StripAmpersands(items_[i])) == key) return static_cast<int>(i);
+    if (AsciiLower(StripAmpersands(items_[i])) == key) return static_cast<int>(i);
   return std::nullopt;
 }
 

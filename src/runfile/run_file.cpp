@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "base/ascii.h"
 #include "format/num_string_format.h"
 #include "run/save_options.h"
 
@@ -22,12 +23,6 @@ std::string Trim(std::string_view s) {
   if (b == std::string_view::npos) return {};
   const auto e = s.find_last_not_of(" \t\r\n");
   return std::string(s.substr(b, e - b + 1));
-}
-
-std::string Lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
 }
 
 // A table or key name as a message shows it: a name longer than a value
@@ -370,7 +365,7 @@ std::string TypeProblem(const Field& f, const RunValue& v) {
     }
     case FieldKind::Check: {
       static const char* const kWords[] = {"true", "false", "1", "0", "yes", "no", "on", "off"};
-      const std::string l = Lower(t);
+      const std::string l = AsciiLower(t);
       for (const char* w : kWords)
         if (l == w) return "";
       return "expects true or false, not " + Quoted(v.text);
@@ -516,7 +511,7 @@ void CheckKeys(const RunTableEntry& entry, const RunTable& table, const std::str
       if (table.Model)
         for (const auto& other : table.Model->Fields())
           if (other.Kind() != FieldKind::Button && !other.ReadOnly() &&
-              Lower(other.Name()) == Lower(key.name))
+              AsciiLower(other.Name()) == AsciiLower(key.name))
             hint = " (did you mean " + other.Name() + "?)";
       errors.emplace_back(key.where, label, name, "unknown key" + hint);
       continue;
@@ -733,7 +728,8 @@ std::optional<Real> ReadNameNumber(std::string_view s) {
 }
 
 bool EndsWithNoCase(std::string_view s, std::string_view tail) {
-  return s.size() >= tail.size() && Lower(s.substr(s.size() - tail.size())) == Lower(tail);
+  return s.size() >= tail.size() &&
+         AsciiLower(s.substr(s.size() - tail.size())) == AsciiLower(tail);
 }
 
 }  // namespace

@@ -103,7 +103,12 @@ void InstallFermiElectrons(SimContext& ctx) {
 
 // --- Combination with the material fit ---
 
-Real MetalCombination::Ee(Real Te, Real rho) {
+// In the table's condensed phases and at full density the fit, in its gas
+// (codes 5, 6) nothing, in its liquid-gas mixture (code 4) the fit and the
+// gas by the mixture fraction; without a table the fit and the gas by the
+// share s = y - 1 of the band 1 < y = rho*VeC < 2, nothing at y <= 1.
+template <class FitFn, class GasFn>
+Real MetalCombination::Joined(Real Te, Real rho, const FitFn& fit, const GasFn& gas) {
   const Real md = ctx_.ElRhoMd;
   if (rho <= md) return 0;
   const Real reff = EffectiveDensity(rho, md);
@@ -112,38 +117,25 @@ Real MetalCombination::Ee(Real Te, Real rho) {
     if (k == 5 || k == 6) return 0;
     if (k == 4) {
       const Real x = TableMix(ctx_, Te, rho);
-      return x * ctx_.MatEe(Te, reff) + (1 - x) * gas_.Ee(Te, rho);
+      return x * fit(Te, reff) + (1 - x) * gas(Te, rho);
     }
-    return ctx_.MatEe(Te, reff);
+    return fit(Te, reff);
   }
   const Real vec = ctx_.ElMetal.VeC;
-  if (vec <= 0) return ctx_.MatEe(Te, reff);
+  if (vec <= 0) return fit(Te, reff);
   const Real y = rho * vec;
-  if (y >= 2) return ctx_.MatEe(Te, rho);
+  if (y >= 2) return fit(Te, rho);
   if (y <= 1) return 0;
-  const Real s = y - 1;
-  return s * ctx_.MatEe(Te, reff) + (1 - s) * gas_.Ee(Te, rho);
+  const Real s = y - 1;  // exact, and so is 1 - s = 2 - y
+  return s * fit(Te, reff) + (1 - s) * gas(Te, rho);
+}
+
+Real MetalCombination::Ee(Real Te, Real rho) {
+  return Joined(Te, rho, ctx_.MatEe, [this](Real T, Real r) { return gas_.Ee(T, r); });
 }
 
 Real MetalCombination::Ce(Real Te, Real rho) {
-  const Real md = ctx_.ElRhoMd;
-  if (rho <= md) return 0;
-  const Real reff = EffectiveDensity(rho, md);
-  if (TableRegime(Te)) {
-    const int k = TablePhase(ctx_, Te, rho);
-    if (k == 5 || k == 6) return 0;
-    if (k == 4) {
-      const Real x = TableMix(ctx_, Te, rho);
-      return x * ctx_.MatCe(Te, reff) + (1 - x) * gas_.Ce(Te, rho);
-    }
-    return ctx_.MatCe(Te, reff);
-  }
-  const Real vec = ctx_.ElMetal.VeC;
-  if (vec <= 0) return ctx_.MatCe(Te, reff);
-  const Real y = rho * vec;
-  if (y >= 2) return ctx_.MatCe(Te, rho);
-  if (y <= 1) return 0;
-  return (y - 1) * ctx_.MatCe(Te, reff) + (2 - y) * gas_.Ce(Te, rho);
+  return Joined(Te, rho, ctx_.MatCe, [this](Real T, Real r) { return gas_.Ce(T, r); });
 }
 
 Real MetalCombination::Blend(Real Pm, Real Pf, Real s) {

@@ -96,6 +96,10 @@ class MetalCombination {
   // Te-derivative from those of Pm and Pf.
   static Real Blend(Real Pm, Real Pf, Real s);
   static Real BlendSlope(Real Pm, Real dPm, Real Pf, Real dPf, Real s);
+  // The energy (fit MatEe, gas Ee) or the heat capacity (MatCe, Ce), which
+  // join the fit and the gas the same way.
+  template <class FitFn, class GasFn>
+  Real Joined(Real Te, Real rho, const FitFn& fit, const GasFn& gas);
   const SimContext& ctx_;
   FermiElectrons gas_;
 };

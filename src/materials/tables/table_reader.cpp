@@ -8,6 +8,7 @@
 #include <set>
 #include <system_error>
 
+#include "base/ascii.h"
 #include "dialog/dialog_model.h"
 #include "materials/eos/phase.h"
 #include "materials/tables/table_files.h"
@@ -17,11 +18,6 @@ namespace tessmar {
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string Lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
 
 std::string At(const std::string& file, int line) {
   return file + ":" + std::to_string(line) + ": ";
@@ -167,7 +163,7 @@ std::map<std::string, std::string> ListDirectory(const std::string& dir) {
     const std::string name = it->path().filename().string();
     // Two names that differ only in case: the first in sorted order wins,
     // so that the choice does not depend on the order of the listing.
-    auto [pos, added] = files.emplace(Lower(name), name);
+    auto [pos, added] = files.emplace(AsciiLower(name), name);
     if (!added && name < pos->second) pos->second = name;
   }
   return files;
@@ -239,7 +235,7 @@ std::unique_ptr<TStatEqTables> ReadDescription(const std::string& path) {
   // 1. The line of the material.
   std::size_t k = 0;
   for (std::size_t l = 1; l < lines.size(); ++l) {
-    const std::string low = Lower(lines[l]);
+    const std::string low = AsciiLower(lines[l]);
     if (low.find("material") != std::string::npos || low.find(".eos") != std::string::npos) {
       k = l;
       break;
@@ -259,7 +255,7 @@ std::unique_ptr<TStatEqTables> ReadDescription(const std::string& path) {
     std::vector<std::string_view> toks;
     Tokens(ml, toks);
     for (auto t : toks)
-      if (t.size() > 4 && Lower(std::string(t.substr(t.size() - 4))) == ".eos") {
+      if (t.size() > 4 && AsciiLower(std::string(t.substr(t.size() - 4))) == ".eos") {
         set->Name = std::string(t) + " " + dirName;
         break;
       }
@@ -454,7 +450,7 @@ TTableSheet ReadSheetText(const std::string& file, const std::string& text, int 
 void ReadTables(TStatEqTables& set, QuestionPort& port) {
   const auto files = ListDirectory(set.Directory);
   auto find = [&files](const std::string& name) -> const std::string* {
-    auto it = files.find(Lower(name));
+    auto it = files.find(AsciiLower(name));
     return it == files.end() ? nullptr : &it->second;
   };
   std::vector<std::string> notes;
@@ -498,7 +494,7 @@ void ReadTables(TStatEqTables& set, QuestionPort& port) {
   auto offer = [&](const std::string& name, const std::string& question, SheetKind kind) {
     if (cancelled) return;
     const std::string* f = find(name + ".tab");
-    asked.insert(Lower(name + ".tab"));
+    asked.insert(AsciiLower(name + ".tab"));
     if (!f) return;
     if (static_cast<int>(set.Sheets.size()) >= kMaxSheets) {
       notes.push_back(JoinPath(set.Directory, *f) + ": not offered: a set holds at most " +

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "base/ascii.h"
 #include "materials/tables/table_files.h"
 
 namespace tessmar {
@@ -17,22 +18,17 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
-
 // The path to write `name` to in `dir`: an existing file of that name in any
 // letter case is replaced rather than joined by a second one, which a reader
 // matching names without regard to case could not tell apart.
 std::string TargetPath(const std::string& dir, const std::string& name) {
   const fs::path d = dir.empty() ? fs::path(".") : fs::path(dir);
   std::error_code ec;
-  const std::string low = Lower(name);
+  const std::string low = AsciiLower(name);
   std::string best;
   for (fs::directory_iterator it(d, ec), end; !ec && it != end; it.increment(ec)) {
     const std::string n = it->path().filename().string();
-    if (Lower(n) == low && (best.empty() || n < best)) best = n;
+    if (AsciiLower(n) == low && (best.empty() || n < best)) best = n;
   }
   return (d / (best.empty() ? name : best)).string();
 }
