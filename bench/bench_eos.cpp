@@ -1,7 +1,8 @@
 // Cost of one call of each analytic EOS model through the context's slots:
 // E(T, rho), P(T, rho), Cv(T, rho), T(E, rho) and T(P, rho), per call, on a
 // few points of each model's range (a call of the solver's energy pass or of
-// the builder). Names: eos/<model>/<function>.
+// the builder); the two-phase models per phase region. Names:
+// eos/<model>/<function>, eos/<model>/<region>/<function>.
 #include <benchmark/benchmark.h>
 
 #include <functional>
@@ -100,6 +101,27 @@ const std::vector<Model>& Models() {
        },
        {300, 3000},
        {2.6L, 2.8L}},
+      // The two-phase models per phase region: in the mixtures the binodals
+      // (or the phase curves) enter every call and the inverses search.
+      {"Water2MG/liquid",
+       eq_type::kWater2MG,
+       [](SimContext&) {},
+       {300, 400, 500},
+       {1.0L, 1.05L, 1.2L}},
+      {"Water2MG/mixture",
+       eq_type::kWater2MG,
+       [](SimContext&) {},
+       {300, 450, 600},
+       {0.05L, 0.5L, 0.9L}},
+      {"Water2MG/gas", eq_type::kWater2MG, [](SimContext&) {}, {400, 500, 600}, {1e-5L, 1e-4L}},
+      {"Water2MG/supercritical",
+       eq_type::kWater2MG,
+       [](SimContext&) {},
+       {700, 2000, 1e4L},
+       {0.01L, 0.5L, 1.2L}},
+      {"LiF/solid", eq_type::kLiF, [](SimContext&) {}, {300, 600, 800}, {2.64L, 3.0L, 4.0L}},
+      {"LiF/mixture", eq_type::kLiF, [](SimContext&) {}, {300, 1000, 1200}, {2.0L, 2.3L, 2.5L}},
+      {"LiF/liquid", eq_type::kLiF, [](SimContext&) {}, {2000, 4000}, {1.0L, 1.5L, 2.64L}},
   };
   return models;
 }

@@ -162,23 +162,6 @@ QPushButton* MakeButton(const QString& caption, const QString& tip, QWidget* par
   return b;
 }
 
-// The [answers] entry with the longest beginning of the question, letter case ignored.
-std::optional<Button> AnswerFromFile(const std::vector<cli::RunAnswer>& answers,
-                                     const std::string& question, const ButtonSet& buttons) {
-  auto lower = [](std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-  };
-  const std::string q = lower(question);
-  const cli::RunAnswer* best = nullptr;
-  for (const auto& a : answers) {
-    const std::string k = lower(a.question);
-    if (q.compare(0, k.size(), k) == 0 && (!best || k.size() > best->question.size())) best = &a;
-  }
-  if (!best || !buttons.Has(best->button)) return std::nullopt;
-  return best->button;
-}
-
 }  // namespace
 
 MainWindow::MainWindow(QWidget* parent)
@@ -481,7 +464,9 @@ void MainWindow::WireSession() {
     return replaying_ ? session_->SourceFromRunFile() : SourceDialog();
   };
   s.Qext().ShowPreHtDialog = [this](TQextDialog& p) { return PreHeatingDialog(p); };
-  s.Eos().OpenTableDialog = [this](bool left) { OpenTableWindow(*session_, left, this, ExecWindow); };
+  s.Eos().OpenTableDialog = [this](bool left) {
+    OpenTableWindow(*session_, left, this, ExecWindow);
+  };
   s.EosLeft().OpenTableDialog = s.Eos().OpenTableDialog;
   s.Eos().ShowElectronDialog = [this] { ThermalDialog(); };
   s.EosLeft().ShowElectronDialog = [this] { ThermalDialog(); };
@@ -735,122 +720,6 @@ void MainWindow::InitShiftClick() {
   RefreshResults();
 }
 
-void MainWindow::LayersClick() {
-  layers_->Refresh();
-  layers_->show();
-  layers_->raise();
-}
-
-bool MainWindow::EosDialog(bool left) {
-  TSession& s = *session_;
-  TEosDialog& eos = left ? s.EosLeft() : s.Eos();
-  DialogFormOptions o;
-  o.accept = [&eos] {
-    switch (eos.AcceptEOS()) {
-      case EosDialogResult::kOk: return 1;
-      case EosDialogResult::kNo: return -1;
-      default: return 0;
-    }
-  };
-  // Printed without "&OK", Cancel and "&Print"; the dialog's own buttons stay.
-  o.hideWhenPrinting = [](QAbstractButton* b) {
-    const QString t = QString(b->text()).remove('&');
-    return t == "OK" || t == "Cancel" || t == "Print";
-  };
-  o.packVisible = true;  // the frames of the chosen type only, without gaps
-  DialogForm form(eos, port_.get(), o, this);
-  if (left) form.setWindowTitle(form.windowTitle() + " (second material)");
-  const bool ok = RunDialog(form) == QDialog::Accepted;
-  if (ok) {
-    MarkUsed(left ? "eos_left" : "eos");
-    if (left)
-      s.Form.StatEqLabelLeft = eos.Description.first;
-    else
-      s.Form.StatEqLabel = eos.Description.first;
-  }
-  SyncFromForm();
-  return ok;
-}
-
-void MainWindow::EqvOfStateClick() {
-  if (EosDialog(false)) {
-    len_->setFocus();
-  }
-}
-
-bool MainWindow::ThermalDialog() {
-  TThermParamDialog& th = session_->Thermal();
-  th.FormShow();
-  DialogFormOptions o;
-  o.okButton = false;  // the pages' own OK, NoConduct and No end the dialog
-  o.hidden = {"CloseBy"};
-  o.packVisible = true;  // the fields of the page on show only, without gaps
-  o.tabs = "Page";       // the pages as tabs above their fields
-  o.buttonEnds = [&th](const std::string& button) {
-    int closeBy = -1;
-    if (button == "OkBtn" || button == "OkBitBtn2") closeBy = 0;
-    if (button == "NoCondBtn") closeBy = 1;
-    if (button == "NoBtn") closeBy = 2;
-    if (closeBy < 0 || th.LastResult == ThermDialogResult::kKeepOpen) return 0;
-    th.CloseBy = closeBy;  // what a run file replays
-    return 1;
-  };
-  o.hideWhenPrinting = [this](QAbstractButton* b) {
-    return !(b->objectName() == "NoCondBtn" && session_->Ctx.NoConduct);
-  };
-  DialogForm form(th, port_.get(), o, this);
-  const bool ok = RunDialog(form) == QDialog::Accepted;
-  if (ok) MarkUsed("thermal");
-  return ok && th.LastResult == ThermDialogResult::kOk;
-}
-
-QextDialogResult MainWindow::SourceDialog() {
-  TQextDialog& q = session_->Qext();
-  q.LastResult = QextDialogResult::kCancel;
-  DialogFormOptions o;
-  o.accept = [&q] { return q.OkBtnClick() == QextDialogResult::kAccepted ? 1 : 0; };
-  o.buttonEnds = [](const std::string& button) { return button == "NoBtn" ? -1 : 0; };
-  DialogForm form(q, port_.get(), o, this);
-  if (RunDialog(form) == QDialog::Accepted) {
-    MarkUsed("source");
-    if (q.PreHeatingShown()) MarkUsed("source_preheat");
-    return QextDialogResult::kAccepted;
-  }
-  if (q.LastResult == QextDialogResult::kNo) {
-    UnmarkUsed("source");
-    UnmarkUsed("source_preheat");
-    return QextDialogResult::kNo;
-  }
-  return QextDialogResult::kCancel;
-}
-
-QextDialogResult MainWindow::PreHeatingDialog(TQextDialog& p) {
-  DialogFormOptions o;
-  o.accept = [&p] { return p.OkBtnClick() == QextDialogResult::kAccepted ? 1 : 0; };
-  o.buttonEnds = [](const std::string& button) { return button == "NoBtn" ? -1 : 0; };
-  DialogForm form(p, port_.get(), o, this);
-  form.setWindowTitle(form.windowTitle() + " (pre-heating of the second material)");
-  if (RunDialog(form) == QDialog::Accepted) {
-    MarkUsed("source_preheat");
-    return QextDialogResult::kAccepted;
-  }
-  if (p.LastResult == QextDialogResult::kNo) {
-    UnmarkUsed("source_preheat");
-    return QextDialogResult::kNo;
-  }
-  return QextDialogResult::kCancel;
-}
-
-bool MainWindow::SaveOptionsDialog() {
-  TMainForm& f = session_->Form;
-  if (!ChooseSaveOptions(f, f.SaveOptions.Dir)) return false;
-  f.JpegPictures = f.SaveOptions.GraphType == TSaveFileOptions::kJPEG;
-  f.SaveLabel = f.SaveOptions.Dir;
-  f.HistoryFile = f.SaveOptions.Dir + (f.Integr.RCPanelVisible ? "xrc.dat" : "Surf.dat");
-  MarkUsed("save");
-  return true;
-}
-
 void MainWindow::VisClick(bool down) {
   TSession& s = *session_;
   if (!down) {  // the other button of the pair: viscosity off
@@ -868,51 +737,6 @@ void MainWindow::VisClick(bool down) {
   SyncFromForm();
 }
 
-void MainWindow::SaveClick() {
-  if (calculating_) return;
-  CommitMeshFields();
-  Save(session_->Form);
-  SyncFromForm();
-}
-
-void MainWindow::LoadFileClick() {
-  if (calculating_) return;
-  TMainForm& f = session_->Form;
-  std::string name;
-  if (LoadFile(f, &name)) {
-    // The run goes on from the time the profile's name stands for, as
-    // `tessmar run --from` does; the time fields show it and take an edit.
-    SetStatusNote({});
-    if (const auto t = cli::TimeFromProfileName(name, f.SaveOptions)) {
-      session_->SetCurrentTime(*t);
-      SetStatusNote(QString::fromStdString(
-          "The run continues from t = " + f.At("TotalTime").Text() +
-          ", the time in the profile's name; edit Time to continue from another time."));
-    } else {
-      SetStatusNote(QString::fromStdString(
-          "The profile's name does not tell its time: enter the time the run continues from "
-          "in Time."));
-    }
-    statusBar()->showMessage("Profile loaded", 4000);
-  }
-  SyncFromForm();
-  RefreshResults();
-}
-
-void MainWindow::FormatClick() {
-  if (calculating_) return;
-  TSession& s = *session_;
-  const bool ok = tessmar::FormatClick(s.Form, s.Format(), [this](TNumFormatDialog& d) {
-    DialogForm form(d, port_.get(), {}, this);
-    return RunDialog(form) == QDialog::Accepted;
-  });
-  if (ok) {
-    MarkUsed("format");
-    tableCols_ = -1;
-    RefreshResults();
-  }
-}
-
 void MainWindow::IntegrClick() {
   integr_->Refresh();
   integr_->show();
@@ -926,104 +750,6 @@ void MainWindow::TraceClick() {
 void MainWindow::PrintGraph(int i) {
   if (graphs_[i]->Image().isNull()) return;
   PrintFrame(Frame(i), graphPrintScale_, this);
-}
-
-bool MainWindow::SaveRunFile(const std::string& path) {
-  CommitMeshFields();
-  cli::RunFileWriteOptions o;
-  o.tables = UsedTables();
-  o.answers = port_->Asked();
-  o.comment = "Settings saved by the Tessmar desktop program";
-  std::string error;
-  if (!cli::WriteRunFileText(path, cli::RunFileText(*session_, o), error)) {
-    port_->Inform(error, MessageKind::Error);
-    return false;
-  }
-  runFileDir_ = QFileInfo(QString::fromStdString(path)).absolutePath().toStdString();
-  statusBar()->showMessage(QString::fromStdString("Run file written: " + path), 5000);
-  return true;
-}
-
-void MainWindow::OpenRunFileClick() {
-  if (calculating_) return;
-  FileRequest req;
-  req.mode = FileMode::Open;
-  req.title = "Open run file";
-  req.filter = "Run file|*.toml|All files|*";
-  req.initialDir = runFileDir_;
-  req.mustExist = true;
-  if (const auto a = port_->ChooseFile(req)) OpenRunFile(a->fileName);
-}
-
-void MainWindow::SaveRunFileClick() {
-  FileRequest req;
-  req.mode = FileMode::Save;
-  req.title = "Save settings as run file";
-  req.filter = "Run file|*.toml|All files|*";
-  req.fileName = "run.toml";
-  req.defaultExt = "toml";
-  req.initialDir = runFileDir_;
-  req.overwritePrompt = true;
-  const auto a = port_->ChooseFile(req);
-  if (!a || a->fileName.empty()) return;
-  SaveRunFile(WithDefaultExtension(a->fileName, "toml"));
-}
-
-bool MainWindow::OpenRunFile(const std::string& path) {
-  if (calculating_) return false;
-  try {
-    const cli::RunFile file = cli::LoadRunFile(path);
-    {
-      std::vector<RunTable> tables = session_->Tables();
-      const auto problems = cli::CheckRunFile(file, tables);
-      if (!problems.empty()) {
-        std::string text;
-        for (const auto& p : problems) text += std::string(p.what()) + "\n";
-        port_->Inform(text, MessageKind::Error);
-        return false;
-      }
-    }
-    // The file replaces the session: results not saved are offered for saving first.
-    if (!FormCloseQuery(session_->Form)) return false;
-    runFileDir_ = QFileInfo(QString::fromStdString(path)).absolutePath().toStdString();
-    // Every dialog at its defaults, then the file: what a program started
-    // with the file holds.
-    NewSession();
-    session_->SetRunFileDir(runFileDir_);
-    TSession& s = *session_;
-    std::vector<RunTable> tables = s.Tables();
-    // The file's [answers] answer its questions; the rest are asked.
-    auto previous = port_->Answer;
-    port_->Answer = [&file, previous](const std::string& q, const ButtonSet& b) {
-      if (auto a = AnswerFromFile(file.answers, q, b)) return a;
-      return previous ? previous(q, b) : std::optional<Button>();
-    };
-    cli::ApplyOptions apply;
-    apply.deferActions = {"run"};  // Calculate waits for the button
-    replaying_ = true;
-    try {
-      cli::ApplyRunFile(file, tables, apply);
-    } catch (...) {
-      port_->Answer = previous;
-      replaying_ = false;
-      throw;
-    }
-    replaying_ = false;
-    port_->Answer = previous;
-    for (const auto& t : file.tables) MarkUsed(t.name);
-    if (!s.Eos().Description.first.empty()) s.Form.StatEqLabel = s.Eos().Description.first;
-    if (!s.EosLeft().Description.first.empty())
-      s.Form.StatEqLabelLeft = s.EosLeft().Description.first;
-  } catch (const cli::RunError& e) {
-    port_->Inform(e.what(), MessageKind::Error);
-    SyncFromForm();
-    RefreshResults();
-    return false;
-  }
-  SyncFromForm();
-  RefreshResults();
-  statusBar()->showMessage(QString::fromStdString("Run file applied: " + path), 5000);
-  return true;
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -83,12 +83,16 @@ void BatchQuestionPort::Line(const std::string& text) {
   log_.flush();
 }
 
-const RunAnswer* BatchQuestionPort::Match(std::string_view question) const {
+const RunAnswer* MatchAnswer(const std::vector<RunAnswer>& answers, std::string_view question) {
   const RunAnswer* best = nullptr;
-  for (const auto& a : answers_)
+  for (const auto& a : answers)
     if (PrefixNoCase(a.question, question) && (!best || a.question.size() > best->question.size()))
       best = &a;
   return best;
+}
+
+const RunAnswer* BatchQuestionPort::Match(std::string_view question) const {
+  return MatchAnswer(answers_, question);
 }
 
 Button BatchQuestionPort::Ask(std::string_view text, ButtonSet buttons, MessageKind) {

@@ -36,6 +36,10 @@ class AnswerNotOffered : public RunError {
   using RunError::RunError;
 };
 
+// The [answers] entry for a question: the one whose question is the longest
+// beginning of it, compared without regard to case; nullptr when none is.
+const RunAnswer* MatchAnswer(const std::vector<RunAnswer>& answers, std::string_view question);
+
 class BatchQuestionPort : public QuestionPort {
  public:
   explicit BatchQuestionPort(std::ostream& log, std::vector<RunAnswer> answers = {});

@@ -1,0 +1,155 @@
+// The main window's dialogs: the equation of state, the electron thermal
+// parameters, the source and its pre-heating, the save options, the number
+// format and the layers window, each shown as a form built from its model.
+#include <QAbstractButton>
+#include <QFileDialog>
+#include <QFileInfo>
+
+#include "app/dialog_form.h"
+#include "app/layers_window.h"
+#include "app/main_window.h"
+#include "app/real_edit_widget.h"
+#include "app/table_window.h"
+#include "dialog/num_format_dialog.h"
+#include "materials/electrons/thermal_dialog.h"
+#include "materials/eos/eos_dialog.h"
+#include "run/init_shift.h"
+#include "run/profile_files.h"
+#include "run/table.h"
+#include "runfile/run_file.h"
+#include "runfile/run_file_writer.h"
+#include "setup/init_dialog.h"
+
+namespace tessmar::app {
+
+void MainWindow::LayersClick() {
+  layers_->Refresh();
+  layers_->show();
+  layers_->raise();
+}
+
+bool MainWindow::EosDialog(bool left) {
+  TSession& s = *session_;
+  TEosDialog& eos = left ? s.EosLeft() : s.Eos();
+  DialogFormOptions o;
+  o.accept = [&eos] {
+    switch (eos.AcceptEOS()) {
+      case EosDialogResult::kOk: return 1;
+      case EosDialogResult::kNo: return -1;
+      default: return 0;
+    }
+  };
+  // Printed without "&OK", Cancel and "&Print"; the dialog's own buttons stay.
+  o.hideWhenPrinting = [](QAbstractButton* b) {
+    const QString t = QString(b->text()).remove('&');
+    return t == "OK" || t == "Cancel" || t == "Print";
+  };
+  o.packVisible = true;  // the frames of the chosen type only, without gaps
+  DialogForm form(eos, port_.get(), o, this);
+  if (left) form.setWindowTitle(form.windowTitle() + " (second material)");
+  const bool ok = RunDialog(form) == QDialog::Accepted;
+  if (ok) {
+    MarkUsed(left ? "eos_left" : "eos");
+    if (left)
+      s.Form.StatEqLabelLeft = eos.Description.first;
+    else
+      s.Form.StatEqLabel = eos.Description.first;
+  }
+  SyncFromForm();
+  return ok;
+}
+
+void MainWindow::EqvOfStateClick() {
+  if (EosDialog(false)) {
+    len_->setFocus();
+  }
+}
+
+bool MainWindow::ThermalDialog() {
+  TThermParamDialog& th = session_->Thermal();
+  th.FormShow();
+  DialogFormOptions o;
+  o.okButton = false;  // the pages' own OK, NoConduct and No end the dialog
+  o.hidden = {"CloseBy"};
+  o.packVisible = true;  // the fields of the page on show only, without gaps
+  o.tabs = "Page";       // the pages as tabs above their fields
+  o.buttonEnds = [&th](const std::string& button) {
+    int closeBy = -1;
+    if (button == "OkBtn" || button == "OkBitBtn2") closeBy = 0;
+    if (button == "NoCondBtn") closeBy = 1;
+    if (button == "NoBtn") closeBy = 2;
+    if (closeBy < 0 || th.LastResult == ThermDialogResult::kKeepOpen) return 0;
+    th.CloseBy = closeBy;  // what a run file replays
+    return 1;
+  };
+  o.hideWhenPrinting = [this](QAbstractButton* b) {
+    return !(b->objectName() == "NoCondBtn" && session_->Ctx.NoConduct);
+  };
+  DialogForm form(th, port_.get(), o, this);
+  const bool ok = RunDialog(form) == QDialog::Accepted;
+  if (ok) MarkUsed("thermal");
+  return ok && th.LastResult == ThermDialogResult::kOk;
+}
+
+QextDialogResult MainWindow::SourceDialog() {
+  TQextDialog& q = session_->Qext();
+  q.LastResult = QextDialogResult::kCancel;
+  DialogFormOptions o;
+  o.accept = [&q] { return q.OkBtnClick() == QextDialogResult::kAccepted ? 1 : 0; };
+  o.buttonEnds = [](const std::string& button) { return button == "NoBtn" ? -1 : 0; };
+  DialogForm form(q, port_.get(), o, this);
+  if (RunDialog(form) == QDialog::Accepted) {
+    MarkUsed("source");
+    if (q.PreHeatingShown()) MarkUsed("source_preheat");
+    return QextDialogResult::kAccepted;
+  }
+  if (q.LastResult == QextDialogResult::kNo) {
+    UnmarkUsed("source");
+    UnmarkUsed("source_preheat");
+    return QextDialogResult::kNo;
+  }
+  return QextDialogResult::kCancel;
+}
+
+QextDialogResult MainWindow::PreHeatingDialog(TQextDialog& p) {
+  DialogFormOptions o;
+  o.accept = [&p] { return p.OkBtnClick() == QextDialogResult::kAccepted ? 1 : 0; };
+  o.buttonEnds = [](const std::string& button) { return button == "NoBtn" ? -1 : 0; };
+  DialogForm form(p, port_.get(), o, this);
+  form.setWindowTitle(form.windowTitle() + " (pre-heating of the second material)");
+  if (RunDialog(form) == QDialog::Accepted) {
+    MarkUsed("source_preheat");
+    return QextDialogResult::kAccepted;
+  }
+  if (p.LastResult == QextDialogResult::kNo) {
+    UnmarkUsed("source_preheat");
+    return QextDialogResult::kNo;
+  }
+  return QextDialogResult::kCancel;
+}
+
+bool MainWindow::SaveOptionsDialog() {
+  TMainForm& f = session_->Form;
+  if (!ChooseSaveOptions(f, f.SaveOptions.Dir)) return false;
+  f.JpegPictures = f.SaveOptions.GraphType == TSaveFileOptions::kJPEG;
+  f.SaveLabel = f.SaveOptions.Dir;
+  f.HistoryFile = f.SaveOptions.Dir + (f.Integr.RCPanelVisible ? "xrc.dat" : "Surf.dat");
+  MarkUsed("save");
+  return true;
+}
+
+void MainWindow::FormatClick() {
+  if (calculating_) return;
+  TSession& s = *session_;
+  const bool ok = tessmar::FormatClick(s.Form, s.Format(), [this](TNumFormatDialog& d) {
+    DialogForm form(d, port_.get(), {}, this);
+    return RunDialog(form) == QDialog::Accepted;
+  });
+  if (ok) {
+    MarkUsed("format");
+    tableCols_ = -1;
+    RefreshResults();
+  }
+}
+
+}  // namespace tessmar::app
