@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "base/color.h"
+#include "base/complex.h"
 #include "base/question_port.h"
 #include "base/real.h"
 #include "base/slot.h"
@@ -298,6 +299,14 @@ class SimContext {
   // Install the material of record k (Materials[k]) into the slots before a
   // layer's cells are processed; set by the program that owns the dialogs.
   Slot<void(int)> SelectMaterialFn{"SelectMaterial"};
+
+  // --- Optics of the heated surface ---
+  // Complex dielectric permittivity of matter of density rho [g/cm3] with ion
+  // and electron temperatures Ti, Te [K] for light of angular frequency omega
+  // [1/s]; empty while no permittivity model is set.
+  Slot<TComplex(Real rho, Real Ti, Real Te, Real omega)> EpsFunc{"EpsFunc"};
+  Real RhoOptC = 0.1L;  // g/cm3: optical critical density, below it matter is transparent
+  bool WriteR = false;  // append the reflectance change to R.dat after every saved interval
 
   // --- External heat source Q(x, t) = QextAmp * f(x) * g(t) (core/heat_source.h) ---
   Real QextTau = 0;  // s, pulse duration tau
