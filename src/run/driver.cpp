@@ -13,6 +13,7 @@
 #include "run/file_error.h"
 #include "run/main_form.h"
 #include "run/profile_files.h"
+#include "run/refraction.h"
 #include "run/table.h"
 
 namespace tessmar {
@@ -411,6 +412,9 @@ void Calculate(TMainForm& form) {
       form.CalculateCaption = "&Calculate";
       form.CalculateEnabled = false;
       RefreshTable(form, true);
+      // An open refraction-data window follows the state (its RP file row;
+      // a row that cannot be written ends the run).
+      RecalcRefraction(form, true);
       form.CalculateEnabled = true;
       form.SetFocus("Calculate");
       if (ctx.Time >= form.EndTime) ctx.Port().Notify(Sound::Question);

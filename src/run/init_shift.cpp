@@ -6,6 +6,7 @@
 #include "core/hydr_stat.h"
 #include "run/graphs.h"
 #include "run/main_form.h"
+#include "run/refraction.h"
 #include "run/table.h"
 #include "setup/layers_tab.h"
 
@@ -107,6 +108,7 @@ BuildResult InitShiftFinish(TMainForm& form, TInitional& init, bool addLayer) {
   // energy reference and the layers table follow the OK that closes it.
   if (r == BuildResult::kAll) return r;
   InitShiftComplete(form);
+  RefractionAfterInit(form);
   return r;
 }
 

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "base/complex.h"
 #include "base/real.h"
 #include "format/num_string_format.h"
 
@@ -29,8 +30,11 @@ struct TIntegrValues {
   Real Rho_C = 0;  // critical density
   Real x_rc = 0;   // its position relative to Lx0 (cm)
   bool RCPanelVisible = false;
+  // "Refraction": the complex field Refr shows (R, P) of the refraction
+  // data, hidden until the refraction-data window is closed with OK.
   bool RefrVisible = false;
-  std::string Refr;  // refraction index text
+  TComplex RefrValue;
+  std::string Refr;  // its text: "Re +_i* Im"
 
   // Panels hidden by the model: kPanel (Ipdt, Ivdx) and Ek with its
   // label for a fixed mesh, T2Panel (Ei, Ee, Ed) for one-temperature states.
@@ -41,6 +45,15 @@ struct TIntegrValues {
   // The format of every numeric field of the window: %.4g with ".".
   TNumStringFormat Format;
   [[nodiscard]] std::string Text(Real value) const { return Format.ToText(value); }
+  // The text of a complex field: the real part, the caption " +_i* " that
+  // stands between the two parts, the imaginary part.
+  [[nodiscard]] std::string ComplexText(TComplex z) const {
+    return Text(z.Re) + " +_i* " + Text(z.Im);
+  }
+  void ShowRefr(TComplex z) {
+    RefrValue = z;
+    Refr = ComplexText(z);
+  }
 };
 
 }  // namespace tessmar

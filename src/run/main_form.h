@@ -22,6 +22,7 @@ namespace tessmar {
 
 class TInitional;
 class TEosDialog;
+class TRefractData;
 
 // What the driver reports after every pass and every interval, for progress lines.
 struct RunProgress {
@@ -100,6 +101,8 @@ class TMainForm : public DialogModel {
   // --- Other dialogs the main window reaches (set by the session) ---
   TInitional* Init = nullptr;
   TEosDialog* Eos = nullptr;
+  // The refraction-data window while it exists (set by the session).
+  TRefractData* Refract = nullptr;
 
   // --- Hooks ---
   std::function<void(const RunProgress&)> OnProgress;

@@ -27,6 +27,7 @@
 #include "run/main_form.h"
 #include "run/table.h"
 #include "setup/init_dialog.h"
+#include "setup/refract_data.h"
 
 namespace tessmar {
 
@@ -323,6 +324,10 @@ bool WriteProfile(TMainForm& f, const std::string& nameIn, bool ask) {
   std::vector<std::pair<std::string, std::string>> files;
   files.emplace_back(name, DataFileText(f));
   files.emplace_back(base + ".TXT", SideFileText(f));
+  // The optical layers beside the profile, while the refraction value is
+  // shown and its window exists.
+  if (f.Integr.RefrVisible && f.Refract)
+    files.emplace_back(base + "_opt.dat", f.Refract->OptDataText());
   if (!ctx.Tneg.empty()) {
     const std::string dir = f.SaveOptions.Dir.empty() ? DirectoryOf(name) : f.SaveOptions.Dir;
     files.emplace_back(dir + "Tneg.dat", TnegFileText(f));

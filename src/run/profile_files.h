@@ -1,6 +1,6 @@
 #pragma once
 // The result files of the main window: the profile data file
-// (".DAT") with its side file (".TXT") and "Tneg.dat", the save options'
+// (".DAT") with its side file (".TXT"), "_opt.dat" and "Tneg.dat", the save options'
 // directory choice, the interactive Save and LoadFile, and the reader that
 // loads a profile back into the simulation state.
 //
@@ -84,7 +84,9 @@ bool ChooseSaveOptions(TMainForm& f, const std::string& suggestion);
 // profiles of a run do; other names as they are.
 std::string SameCaseAsRunFiles(std::string name);
 
-// WriteProfile(name, ask): the data file, its side file and "Tneg.dat" (when
+// WriteProfile(name, ask): the data file, its side file, base + "_opt.dat"
+// (the rows of the refraction data, while the refraction value is shown and
+// the refraction-data window exists) and "Tneg.dat" (when
 // the context holds a tension record). With ask the save dialog is shown
 // first (Cancel: false); a chosen name ending in ".dat" is written as ".DAT"
 // (SameCaseAsRunFiles). False also when a file could not be written.

@@ -854,6 +854,8 @@ bool ReadProfile(TMainForm& f, const std::string& name, bool quiet) {
   f.ReadLayers = readLayers;
   f.ReadRefract = refract;
   f.ReadRefractIm = refractIm;
+  // The "Refract" line gives the imaginary part of the refraction field.
+  if (refract) f.Integr.ShowRefr(cplx::Make(f.Integr.RefrValue.Re, refractIm));
   f.MainThickness = (dimension - std::abs(ctx.ShiftDiv)) * ctx.h0;
   // The glass reference positions follow the glass density over its EOS
   // density: from the EOS when known, else from the "/k" of the side file.

@@ -1,6 +1,7 @@
 #include "run/session.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <utility>
 
@@ -58,7 +59,8 @@ TSession::TSession(QuestionPort* port)
       format_(std::make_unique<TNumFormatDialog>()),
       layersTab_(std::make_unique<TLayersTabForm>()),
       tables_(std::make_unique<TTablesDialog>(Ctx, false)),
-      tablesl_(std::make_unique<TTablesDialog>(Ctx, true)) {
+      tablesl_(std::make_unique<TTablesDialog>(Ctx, true)),
+      refract_(std::make_unique<TRefractData>(Ctx, refrMemory_)) {
   eosLeft_->SetLeft(true);
   Form.Init = init_.get();
   Form.Eos = eos_.get();
@@ -88,6 +90,11 @@ TSession::TSession(QuestionPort* port)
                              std::string& density) {
     return !Ctx.Layers.empty() && layersTab_->EosRow(row, model, material, density);
   };
+  // The refraction data: the cold reference at the initial temperature,
+  // relative RP file names in the save directory, (R, P) in the Refr field.
+  refract_->InitialTemperature = [this] { return init_->Tini; };
+  refract_->SaveDir = [this] { return Form.SaveOptions.Dir; };
+  refract_->ShowRefr = [this](TComplex z) { Form.Integr.ShowRefr(z); };
   // What the dialogs held for each layer, for the run file that builds it again.
   init_->LayerAppended = [this](int layer, bool newMaterial) {
     if (layer == 0) layerSettings_.clear();
@@ -111,6 +118,31 @@ QextDialogResult TSession::SourceFromRunFile() {
 }
 
 TSession::~TSession() = default;
+
+TRefractData& TSession::OpenRefraction() {
+  if (Form.Refract == nullptr) {
+    refract_->NewWindow();
+    Form.Refract = refract_.get();
+  }
+  return *refract_;
+}
+
+void TSession::RefractionClick(const std::function<RefrClose(TRefractData&, bool modal)>& show) {
+  if (Form.Refract != nullptr) {
+    if (show) show(*refract_, false);
+    return;
+  }
+  TRefractData& w = OpenRefraction();
+  RefractionClosed(show ? show(w, true) : RefrClose::kClose);
+}
+
+void TSession::RefractionClosed(RefrClose how) {
+  switch (how) {
+    case RefrClose::kOk: Form.Integr.RefrVisible = true; break;
+    case RefrClose::kExit: Form.Refract = nullptr; break;
+    case RefrClose::kClose: break;
+  }
+}
 
 std::vector<RunTable> TSession::Tables() {
   std::vector<RunTable> t;
@@ -232,6 +264,33 @@ std::vector<RunTable> TSession::Tables() {
                "number format of the result table and the data files"});
   t.push_back({"save", &Form.SaveOptions, false, nullptr, nullptr,
                "names of the saved files (the directory is the runner's -o)"});
+  RunTable refraction{
+      "refraction",
+      refract_.get(),
+      false,
+      [this] { OpenRefraction(); },
+      [this] {
+        TRefractData& w = *refract_;
+        if (!(w.Lambda > 0) || !std::isfinite(w.Lambda)) {
+          w.SetFocus("Lambda", "must be a positive number of nm");
+          Refuse(w, "the refraction data were not set");
+        }
+        if (w.RPFile.empty()) {
+          w.SetFocus("RPFile", "names the file of the (t, R, P) rows");
+          Refuse(w, "the refraction data were not set");
+        }
+        if (Ctx.EpsFunc.Empty())
+          throw ActionRefused(
+              "no permittivity model is set: the table that sets one must come before "
+              "[refraction]");
+        RefractionClosed(RefrClose::kOk);
+        w.ChooseRPFile(true);
+      },
+      "refraction data after every saved interval: R and P of the layered surface for the "
+      "probe wavelength Lambda, the rows in RPFile (relative to the save directory) and "
+      "the layers in _opt.dat beside each profile"};
+  refraction.InUse = [this] { return RefractionOpen(); };
+  t.push_back(std::move(refraction));
   t.push_back({"run", &Form, false, nullptr, [this] { Calculate(); },
                "end time and output interval; Calculate runs after the keys"});
   return t;

@@ -17,6 +17,7 @@
 #include "core/sim_context.h"
 #include "dialog/dialog_model.h"
 #include "run/main_form.h"
+#include "setup/refract_data.h"
 
 namespace tessmar {
 
@@ -29,6 +30,10 @@ class TAViscDialog;
 class TNumFormatDialog;
 class TThermParamDialog;
 class TTablesDialog;
+
+// How the refraction-data window was closed: OK, "&Exit" (result All: the
+// window goes) or "Close" (result Cancel).
+enum class RefrClose { kOk, kExit, kClose };
 
 // Raised by a table's action when the dialog refuses the values it was given;
 // the text names the control that needs a value.
@@ -102,6 +107,20 @@ class TSession {
   // One entry per layer of ctx.Layers while the target is layered.
   [[nodiscard]] const std::vector<TLayerSettings>& LayerSettings() const { return layerSettings_; }
 
+  // The refraction-data model; its window exists while RefractionOpen().
+  [[nodiscard]] TRefractData& Refraction() { return *refract_; }
+  [[nodiscard]] bool RefractionOpen() const { return Form.Refract != nullptr; }
+  // The integral-values window's "Refraction": the first press creates the
+  // window and shows it modally (show(window, true) returns how it was
+  // closed, which RefractionClosed then handles); later presses show it
+  // again without waiting (show(window, false); its result is ignored).
+  void RefractionClick(const std::function<RefrClose(TRefractData&, bool modal)>& show);
+  // The window was closed: OK shows the Refr field (the window stays, shown
+  // again without waiting), "&Exit" destroys the window, "Close" hides it.
+  void RefractionClosed(RefrClose how);
+  // The window as a new one (no RP file, empty table), or the one open.
+  TRefractData& OpenRefraction();
+
   // The run-file tables in the order of the reference. "[run]"'s action is
   // Calculate.
   [[nodiscard]] std::vector<RunTable> Tables();
@@ -133,6 +152,8 @@ class TSession {
   std::unique_ptr<TNumFormatDialog> format_;
   std::unique_ptr<TLayersTabForm> layersTab_;
   std::unique_ptr<TTablesDialog> tables_, tablesl_;
+  TRefrMemory refrMemory_;
+  std::unique_ptr<TRefractData> refract_;
   std::vector<TLayerSettings> layerSettings_;
   // Run files: whether [init] builds the first of several layers, whether
   // the [[layer]] element being applied is the last, and whether one is open.
