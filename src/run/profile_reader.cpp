@@ -555,16 +555,19 @@ bool ReadProfile(TMainForm& f, const std::string& name, bool quiet) {
           std::string rest = t.substr(10);
           ipdt = fmt.TakeReal(rest, 0);
           seenInt = true;
-          if (!quiet) {
-            for (std::size_t j = k + 1; j < sl.size(); ++j) {
-              if (sl[j].find("Refract") == std::string::npos) continue;
-              Real im = 0;
-              if (NumberAfter(fmt, sl[j], "+_i*", im)) {
-                refract = true;
-                refractIm = im;
-              }
-              break;
-            }
+          break;
+        }
+      }
+      // The refraction value "Refract = R +_i* P" follows the integral
+      // values; a fixed mesh writes no "Int P dt" line before it, so the
+      // whole file is searched.
+      if (!quiet) {
+        for (const std::string& line : sl) {
+          if (!StartsWith(Trim(line), "Refract")) continue;
+          Real im = 0;
+          if (NumberAfter(fmt, line, "+_i*", im)) {
+            refract = true;
+            refractIm = im;
           }
           break;
         }
