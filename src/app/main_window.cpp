@@ -30,6 +30,7 @@
 #include "app/graph_view.h"
 #include "app/layers_window.h"
 #include "app/real_edit_widget.h"
+#include "app/refract_window.h"
 #include "app/table_model.h"
 #include "app/table_window.h"
 #include "core/hydr_stat.h"
@@ -46,6 +47,7 @@
 #include "runfile/run_file.h"
 #include "runfile/run_file_writer.h"
 #include "setup/init_dialog.h"
+#include "setup/refract_data.h"
 
 namespace tessmar::app {
 
@@ -91,6 +93,18 @@ class IntegrWindow : public QDialog {
     rcPanel_ = new QWidget(this);
     rcPanel_->setLayout(rc);
     grid->addWidget(rcPanel_, row++, 0, 1, 2);
+    // "Refraction" opens the refraction data; beside it the complex field
+    // Refr with (R, P), hidden until that window was closed with OK.
+    auto* refraction = new QPushButton("Refraction", this);
+    refraction->setAutoDefault(false);
+    refr_ = new QLineEdit(this);
+    refr_->setObjectName("Refr");
+    refr_->setReadOnly(true);
+    grid->addWidget(refraction, row, 0);
+    grid->addWidget(refr_, row++, 1);
+    connect(refraction, &QPushButton::clicked, this, [this] {
+      if (OnRefraction) OnRefraction();
+    });
     auto* buttons = new QHBoxLayout;
     auto* rhoButton = new QPushButton("&rho_c", this);
     auto* ok = new QPushButton("&Ok", this);
@@ -133,7 +147,11 @@ class IntegrWindow : public QDialog {
     rcPanel_->setVisible(v.RCPanelVisible);
     if (!rhoC_->hasFocus()) rhoC_->SetValue(v.Rho_C);
     xrc_->setText(QString::fromStdString(v.Text(v.x_rc)));
+    refr_->setVisible(v.RefrVisible);
+    refr_->setText(QString::fromStdString(v.Refr));
   }
+
+  std::function<void()> OnRefraction;
 
  private:
   struct Row {
@@ -147,6 +165,7 @@ class IntegrWindow : public QDialog {
   RealEditWidget* rhoC_;
   QLineEdit* xrc_;
   QWidget* rcPanel_;
+  QLineEdit* refr_;
 };
 
 namespace {
@@ -204,6 +223,7 @@ MainWindow::~MainWindow() {
   port_->BeforePump = nullptr;
   port_->SaveDir = nullptr;
   // The widgets that show the models go before the session does.
+  delete refract_;
   delete integr_;
   delete takeCentralWidget();
 }
@@ -211,6 +231,8 @@ MainWindow::~MainWindow() {
 void MainWindow::NewSession() {
   // The widgets that show the old models go first, then the models.
   session_->Form.OnProgress = nullptr;
+  delete refract_;
+  refract_ = nullptr;
   delete integr_;
   integr_ = nullptr;
   delete layers_;
@@ -411,6 +433,7 @@ void MainWindow::BuildUi() {
 
   setCentralWidget(central);
   integr_ = new IntegrWindow(f, this);
+  integr_->OnRefraction = [this] { RefractionClick(); };
   layers_ = new LayersWindow(session_->LayersTab(), port_.get(), this);
 }
 
@@ -563,6 +586,7 @@ void MainWindow::RefreshResults() {
   FitColumns(table_, f.Data, f.Data.ColCount() == tableCols_);
   tableCols_ = f.Data.ColCount();
   integr_->Refresh();
+  if (refract_) refract_->Refresh();
   RefreshGraphs();
 }
 
@@ -735,6 +759,47 @@ void MainWindow::VisClick(bool down) {
     MarkUsed("viscosity");
   }
   SyncFromForm();
+}
+
+void MainWindow::RefractionClick() {
+  const bool first = !session_->RefractionOpen();
+  RefrClose how = RefrClose::kClose;
+  session_->RefractionClick([&](TRefractData& model, bool modal) {
+    if (!refract_) {
+      refract_ = new RefractWindow(model, port_.get(), this);
+      refract_->Calculated = [this] { integr_->Refresh(); };
+      connect(refract_, &QDialog::finished, this, [this](int result) {
+        if (refractModal_) return;
+        const RefrClose c = RefractWindow::CloseOf(result);
+        session_->RefractionClosed(c);
+        AfterRefractionClosed(c);
+      });
+    }
+    if (modal) {
+      refractModal_ = true;
+      const int result = ExecWindow ? ExecWindow(*refract_) : refract_->exec();
+      refractModal_ = false;
+      how = RefractWindow::CloseOf(result);
+      return how;
+    }
+    refract_->show();
+    refract_->raise();
+    refract_->activateWindow();
+    return RefrClose::kClose;
+  });
+  if (first) AfterRefractionClosed(how);
+  integr_->Refresh();
+}
+
+void MainWindow::AfterRefractionClosed(RefrClose how) {
+  if (how == RefrClose::kOk && refract_) {
+    refract_->show();
+  } else if (how == RefrClose::kExit && refract_) {
+    refract_->hide();
+    refract_->deleteLater();
+    refract_ = nullptr;
+  }
+  integr_->Refresh();
 }
 
 void MainWindow::IntegrClick() {

@@ -34,6 +34,7 @@ class FieldEditors;
 class GraphView;
 class IntegrWindow;
 class LayersWindow;
+class RefractWindow;
 class RealEditWidget;
 class ResultTableModel;
 
@@ -82,6 +83,10 @@ class MainWindow : public QMainWindow {
   void LoadFileClick();
   void FormatClick();
   void IntegrClick();
+  // The integral-values window's "Refraction": the refraction-data window,
+  // modally the first time, then without waiting.
+  void RefractionClick();
+  [[nodiscard]] RefractWindow* Refraction() const { return refract_; }
   // The layers table of a layered target, shown without waiting.
   void LayersClick();
   void TraceClick();
@@ -157,6 +162,11 @@ class MainWindow : public QMainWindow {
   PrintScale graphPrintScale_ = PrintScale::Proportional;
   IntegrWindow* integr_ = nullptr;
   LayersWindow* layers_ = nullptr;
+  RefractWindow* refract_ = nullptr;
+  bool refractModal_ = false;  // the first showing runs; its end is handled there
+  // The window closed as `how`: OK shows it again without waiting, "&Exit"
+  // lets it go.
+  void AfterRefractionClosed(RefrClose how);
   std::unique_ptr<QElapsedTimer> sinceSync_;
   bool calculating_ = false;
   bool closePending_ = false;
