@@ -792,6 +792,9 @@ void MainWindow::RefractionClick() {
 }
 
 void MainWindow::AfterRefractionClosed(RefrClose how) {
+  // A run file replays the window closed with OK, while it exists.
+  if (how == RefrClose::kOk) MarkUsed("refraction");
+  if (how == RefrClose::kExit) UnmarkUsed("refraction");
   if (how == RefrClose::kOk && refract_) {
     refract_->show();
   } else if (how == RefrClose::kExit && refract_) {

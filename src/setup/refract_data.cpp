@@ -411,6 +411,13 @@ void TRefractData::ChooseRPFile(bool ask) {
   const auto answer = port.ChooseFile(req);
   if (!answer) return;
   RPFileName = answer->fileName;
+  // The field proposes this file next time (and a run file names it):
+  // relative to the save directory when it lies there.
+  const std::string dir = SaveDir ? SaveDir() : std::string();
+  RPFile =
+      !dir.empty() && RPFileName.size() > dir.size() && RPFileName.compare(0, dir.size(), dir) == 0
+          ? RPFileName.substr(dir.size())
+          : RPFileName;
   auto create = [&] {
     if (const int err = WriteNewFile(RPFileName, RPHeader()); err != 0) {
       port.Inform(RefractFileError(RPFileName, err).what(), MessageKind::Error);

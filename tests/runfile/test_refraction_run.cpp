@@ -14,6 +14,7 @@
 #include "run/session.h"
 #include "runfile/batch_port.h"
 #include "runfile/run_file.h"
+#include "runfile/run_file_writer.h"
 
 namespace tessmar::cli {
 namespace {
@@ -110,6 +111,21 @@ TEST(RefractionRun, EveryIntervalWritesTheRPRowAndTheOpticalLayers) {
   const std::string side1 = ReadText(run.dir / "1ps.TXT");
   EXPECT_NE(side1.find("Refract = 0.845 +_i* -4.993\r\n"), std::string::npos) << side1;
   EXPECT_NEAR(run.s.Form.Integr.RefrValue.Im, -4.993L, 1e-15L);
+}
+
+TEST(RefractionRun, SettingsWrittenBackNameTheRPFile) {
+  RefractionRun run(kShortRun);
+  ASSERT_EQ(run.refused, "");
+  const std::string text = RunFileText(run.s, {});
+  const auto at = text.find("[refraction]");
+  ASSERT_NE(at, std::string::npos) << text;
+  EXPECT_LT(at, text.find("[run]"));
+  const std::string table = text.substr(at, text.find("\n\n", at) - at);
+  EXPECT_NE(table.find("RPFile = \"rp.DAT\""), std::string::npos) << table;
+  EXPECT_NE(table.find("Lambda = 800"), std::string::npos) << table;
+  // Without the window there is nothing to replay.
+  run.s.RefractionClosed(RefrClose::kExit);
+  EXPECT_EQ(RunFileText(run.s, {}).find("[refraction]"), std::string::npos);
 }
 
 TEST(RefractionRun, RefusesAMissingModelAndBadFields) {
