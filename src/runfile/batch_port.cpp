@@ -71,6 +71,11 @@ std::string Escaped(std::string_view text) {
 
 Button BatchDefault(std::string_view question, const ButtonSet& buttons) {
   if (question.rfind("Save(print) settings?", 0) == 0 && buttons.Has(Button::No)) return Button::No;
+  // An unattended run adds its rows to an existing history of R and P: nothing
+  // on disk is lost, and the run writes its rows instead of asking again at
+  // every interval.
+  if (question == "Append new data to existing file" && buttons.Has(Button::Yes))
+    return Button::Yes;
   return SafeDefault(buttons);
 }
 

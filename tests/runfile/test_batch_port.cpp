@@ -61,6 +61,8 @@ TEST(BatchPort, DefaultsWithoutAnEntry) {
       {"Iteration did not agree! 3 iterations", kFloorStep, Button::Cancel},
       // A batch run never prints: No accepts the dialog, Cancel would keep it open.
       {"Save(print) settings?", kYesNoCancel, Button::No},
+      // An existing R/P history is appended to, never rewritten.
+      {"Append new data to existing file", kYesNoCancel, Button::Yes},
   };
   for (const auto& c : cases) {
     std::ostringstream log;
