@@ -280,6 +280,12 @@ TEST_F(ReflDialogTest, ElectronDialogCriticalDensitySetsTheContext) {
   thermal.At("Rho_cEdit").Set(Real{2.5});
   EXPECT_EQ(ctx.RhoOptC, 2.5L);
   EXPECT_THROW(thermal.At("Rho_cEdit").Set(Real{-1}), FieldError);
+  // Shown again, the dialog shows what the context holds.
+  ctx.RhoOptC = 0.5L;
+  ctx.WriteR = true;
+  thermal.FormShow();
+  EXPECT_EQ(thermal.Rho_cEdit, 0.5L);
+  EXPECT_TRUE(thermal.CalcRefrCheck);
 }
 
 }  // namespace
