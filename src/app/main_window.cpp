@@ -487,6 +487,10 @@ void MainWindow::WireSession() {
     return replaying_ ? session_->SourceFromRunFile() : SourceDialog();
   };
   s.Qext().ShowPreHtDialog = [this](TQextDialog& p) { return PreHeatingDialog(p); };
+  // While a run file is applied, its [reflectance] sets the dialog: none opens.
+  s.Reflectance().ShowModal = [this](Treflectance& r) {
+    return replaying_ ? ReflDialogResult::kCancel : ReflectanceDialog(r);
+  };
   s.Eos().OpenTableDialog = [this](bool left) {
     OpenTableWindow(*session_, left, this, ExecWindow);
   };
@@ -503,6 +507,7 @@ void MainWindow::WireSession() {
   s.EosLeft().PrintDialog = printOpen(s.EosLeft());
   s.Thermal().PrintPage = printOpen(s.Thermal());
   s.Init().PrintDialog = printOpen(s.Init());
+  s.Reflectance().PrintForm = printOpen(s.Reflectance());
   // The layers table after a layered build ("Save(print) Layers table?") and Save.
   f.ShowLayersTable = [this](bool show) {
     if (show) {

@@ -15,6 +15,7 @@
 #include "app/qt_question_port.h"
 #include "run/session.h"
 #include "setup/qext_dialog.h"
+#include "setup/reflectance.h"
 
 class QLabel;
 class QPushButton;
@@ -97,6 +98,9 @@ class MainWindow : public QMainWindow {
   // pre-heating dialog of its PreHt button.
   QextDialogResult SourceDialog();
   QextDialogResult PreHeatingDialog(TQextDialog& preHeating);
+  // The reflectance dialog, opened by ticking "CalcRefr" in the electron
+  // thermal parameters; returns how it closed.
+  ReflDialogResult ReflectanceDialog(Treflectance& r);
   bool SaveOptionsDialog();
   void VisClick(bool down);
 

@@ -128,6 +128,29 @@ QextDialogResult MainWindow::PreHeatingDialog(TQextDialog& p) {
   return QextDialogResult::kCancel;
 }
 
+ReflDialogResult MainWindow::ReflectanceDialog(Treflectance& r) {
+  DialogFormOptions o;
+  o.accept = [&r] { return r.OkBtnClick() == ReflDialogResult::kOk ? 1 : 0; };
+  o.printButton = false;  // the dialog's own "&Print" prints and closes it
+  // "&CalcCurrent" closes it unless it moved the focus to "&Set R0";
+  // "&Print" always closes it.
+  o.buttonEnds = [&r](const std::string& button) {
+    if (button == "CalcBtn") return r.LastResult == ReflDialogResult::kRetry ? -1 : 0;
+    if (button == "PrintBtn") return -1;
+    return 0;
+  };
+  // Printed without its buttons.
+  o.hideWhenPrinting = [](QAbstractButton*) { return true; };
+  r.LastResult = ReflDialogResult::kCancel;
+  DialogForm form(r, port_.get(), o, this);
+  const bool ok = RunDialog(form) == QDialog::Accepted;
+  if (r.Stored()) MarkUsed("reflectance");
+  if (ok) return ReflDialogResult::kOk;
+  if (r.LastResult == ReflDialogResult::kRetry || r.LastResult == ReflDialogResult::kNo)
+    return r.LastResult;
+  return ReflDialogResult::kCancel;
+}
+
 bool MainWindow::SaveOptionsDialog() {
   TMainForm& f = session_->Form;
   if (!ChooseSaveOptions(f, f.SaveOptions.Dir)) return false;

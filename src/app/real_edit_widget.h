@@ -24,6 +24,8 @@ class RealEditWidget : public QLineEdit {
   // Show a value set by the program (clears the modified flag).
   void SetValue(Real v);
   [[nodiscard]] bool Modified() const { return edit_.Modified(); }
+  // Show the text of the logic again, after the program changed it through Logic().
+  void RefreshText() { ShowLogicText(); }
 
  signals:
   // Enter accepted the text.

@@ -35,6 +35,20 @@ struct EosParams;
 // the sets of the main and the left material.
 class TStatEqTables;
 
+// Parameters of the reflectance model of the heated surface (a film of a
+// Drude-like metal probed at normal incidence); stored by the reflectance
+// dialog and read by the reflectance history and the permittivity model.
+struct ReflParams {
+  Real Lambda = 800;        // nm, probe wavelength
+  Real HH = 800;            // nm, film thickness at the density Rho00*Xa
+  Real Rho00 = 19.5L;       // g/cm3, density scale
+  Real Xa = 19.3L / 19.5L;  // rho0/rho00, the reference density in units of Rho00
+  Real Ens = -9.2L;         // eV, energy scale of the collision terms (negative)
+  Real Ksiss = 0.75L;       // weight of the s-s collision term
+  Real Ksisd = 1;           // weight of the s-d collision term
+  Real R0 = 0;              // reference reflectance; 0 while none is set
+};
+
 using RealFn = Slot<Real(Real, Real)>;  // (T|E|P, rho) -> value
 using BoolFn = Slot<bool(Real, Real)>;  // (T, rho) -> predicate
 using IntFn = Slot<int(Real, Real)>;    // (T, rho) -> phase code
@@ -307,6 +321,7 @@ class SimContext {
   Slot<TComplex(Real rho, Real Ti, Real Te, Real omega)> EpsFunc{"EpsFunc"};
   Real RhoOptC = 0.1L;  // g/cm3: optical critical density, below it matter is transparent
   bool WriteR = false;  // append the reflectance change to R.dat after every saved interval
+  ReflParams Refl;      // the reflectance model, as its dialog last stored it
 
   // --- External heat source Q(x, t) = QextAmp * f(x) * g(t) (core/heat_source.h) ---
   Real QextTau = 0;  // s, pulse duration tau

@@ -20,6 +20,7 @@
 #include "setup/init_dialog.h"
 #include "setup/layers_tab.h"
 #include "setup/qext_dialog.h"
+#include "setup/reflectance.h"
 
 namespace tessmar {
 
@@ -60,7 +61,8 @@ TSession::TSession(QuestionPort* port)
       layersTab_(std::make_unique<TLayersTabForm>()),
       tables_(std::make_unique<TTablesDialog>(Ctx, false)),
       tablesl_(std::make_unique<TTablesDialog>(Ctx, true)),
-      refract_(std::make_unique<TRefractData>(Ctx, refrMemory_)) {
+      refract_(std::make_unique<TRefractData>(Ctx, refrMemory_)),
+      refl_(std::make_unique<Treflectance>(Ctx)) {
   eosLeft_->SetLeft(true);
   Form.Init = init_.get();
   Form.Eos = eos_.get();
@@ -76,6 +78,8 @@ TSession::TSession(QuestionPort* port)
   };
   // The two-temperature solver installs each layer's material before its cells.
   Ctx.SelectMaterialFn.Install([this](int k) { init_->SelectMaterial(k); });
+  // "CalcRefr" of the electron dialog hands over to the reflectance dialog.
+  thermal_->OpenReflectanceDialog = [this](bool& calcRefr) { refl_->HandOver(calcRefr); };
   init_->QextDialog = qext_.get();
   init_->OpenQextDialog = [this] { return SourceFromRunFile(); };
 
@@ -256,6 +260,19 @@ std::vector<RunTable> TSession::Tables() {
                   "layers.EOSnum inside a [[layer]] element)"};
   layers.SubTableOnly = true;
   t.push_back(std::move(layers));
+  t.push_back({"reflectance", refl_.get(), false, nullptr,
+               [this] {
+                 if (refl_->OkBtnClick(true) == ReflDialogResult::kKeepOpen)
+                   Refuse(*refl_, "the reflectance parameters were not accepted");
+                 if (refl_->WriteRCheck && !Ctx.WriteR)
+                   throw ActionRefused(
+                       "R.dat needs a reference reflectance: R0Edit is 0 and there is no state "
+                       "to take it from (give R0Edit, or put [reflectance] after [init])");
+               },
+               "reflectance of the surface (R.dat while WriteRCheck) and the permittivity "
+               "model of the optics; its OK runs after the keys: with R0Edit = 0 it takes R0 "
+               "from the state built before it"});
+  t.back().InUse = [this] { return refl_->Stored(); };
   t.push_back({"viscosity", visc_.get(), false, [this] { visc_->Load(); },
                [this] { Form.Vis = visc_->OkBtnClick() > 0; },
                "artificial viscosity; a positive type switches the Vis button on"});

@@ -2,8 +2,8 @@
 // One simulation with all the dialogs of the main window, wired together as
 // the program wires them: the EOS dialogs of the main and the second material,
 // the electron thermal parameters, the external heat source with its
-// pre-heating, the initial state, the artificial viscosity, the save options,
-// the number format and the main window itself.
+// pre-heating, the initial state, the reflectance model, the artificial
+// viscosity, the save options, the number format and the main window itself.
 // The batch runner fills the dialogs from a run file through their
 // descriptors (Tables) and runs their actions; the desktop program shows the
 // same models.
@@ -30,6 +30,7 @@ class TAViscDialog;
 class TNumFormatDialog;
 class TThermParamDialog;
 class TTablesDialog;
+class Treflectance;
 
 // How the refraction-data window was closed: OK, "&Exit" (result All: the
 // window goes) or "Close" (result Cancel).
@@ -101,6 +102,8 @@ class TSession {
   [[nodiscard]] TAViscDialog& Visc() { return *visc_; }
   [[nodiscard]] TNumFormatDialog& Format() { return *format_; }
   [[nodiscard]] TLayersTabForm& LayersTab() { return *layersTab_; }
+  // The reflectance dialog (opened from the electron dialog's "CalcRefr").
+  [[nodiscard]] Treflectance& Reflectance() { return *refl_; }
   // The table dialog of the main (false) or the left (true) material.
   [[nodiscard]] TTablesDialog& TablesDialog(bool left) { return left ? *tablesl_ : *tables_; }
 
@@ -154,6 +157,7 @@ class TSession {
   std::unique_ptr<TTablesDialog> tables_, tablesl_;
   TRefrMemory refrMemory_;
   std::unique_ptr<TRefractData> refract_;
+  std::unique_ptr<Treflectance> refl_;
   std::vector<TLayerSettings> layerSettings_;
   // Run files: whether [init] builds the first of several layers, whether
   // the [[layer]] element being applied is the last, and whether one is open.

@@ -1,5 +1,5 @@
 // Time histories: the surface history "Surf.dat" with its legend "Surf.txt",
-// and the critical-density history "xrc.dat".
+// the critical-density history "xrc.dat" and the reflectance history "R.dat".
 
 #include "run/time_history.h"
 
@@ -21,6 +21,7 @@
 #include "run/file_error.h"
 #include "run/main_form.h"
 #include "run/table.h"
+#include "setup/reflectance.h"
 
 namespace tessmar {
 
@@ -575,6 +576,18 @@ std::string HistoryRow(const TMainForm& f, const SurfaceNodes& sn) {
   return out + kEol;
 }
 
+std::string ReflectanceHeader() {
+  return PadLeft("time[ps]", 8) + "\t-dR/R0" + kEol;
+}
+
+std::string ReflectanceRow(const TMainForm& f, const SurfaceNodes& sn) {
+  const StateView sv(f);
+  const int top = std::clamp(sn.s - 1, 0, std::max(sv.N() - 1, 0));
+  const Real change = ReflectanceChange(f.Ctx().Refl, sv.T(top), sv.Te(top), sv.Rho(top));
+  return PadLeft(f.NumStr.ToText(f.TotalTime * f.SaveOptions.Scal), 8) + "\t" +
+         f.NumStr.ToText(change) + kEol;
+}
+
 std::string CriticalDensityHeader(const TMainForm& f) {
   return "   time     x(rho = " + f.Integr.Text(f.Integr.Rho_C) + " ) - L" + kEol;
 }
@@ -686,8 +699,11 @@ void AppendHistoryRow(TMainForm& f) {
     if (Physical(f)) WriteNewFile(DirectoryOfName(name) + "Surf.txt", HistoryLegend(f));
     WriteNewFile(name, HistoryHeader(f) + row);
   }
-  // The reflectance history "R.dat" (while WriteR is set) is appended here,
-  // from the surface cell sn.s - 1, once the reflectance model exists.
+  if (ctx.WriteR && ctx.Refl.R0 != 0) {
+    const std::string rname = DirectoryOfName(name) + "R.dat";
+    const std::string rrow = ReflectanceRow(f, sn);
+    if (!AppendToExisting(rname, rrow)) WriteNewFile(rname, ReflectanceHeader() + rrow);
+  }
 }
 
 }  // namespace tessmar

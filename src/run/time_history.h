@@ -12,6 +12,8 @@
 //  - "xrc.dat" (critical-density mode, chosen when the save directory was
 //    chosen while the critical-density panel was shown): the time and the
 //    position x_rc where the density profile crosses Rho_C.
+//  - "R.dat" (while WriteR): the time in ps (8 wide) and the relative
+//    reflectance change -dR/R0 = 1 - R/R0 of the outermost condensed cell.
 //
 // Files are 8-bit text with CR LF line ends, TAB-separated; numbers go
 // through the table format NumStr, texts of table cells are copied as the
@@ -109,6 +111,11 @@ std::vector<HistoryColumn> HistoryColumns(const TMainForm& f, const SurfaceNodes
 std::string HistoryHeader(const TMainForm& f);
 std::string HistoryLegend(const TMainForm& f);
 std::string HistoryRow(const TMainForm& f, const SurfaceNodes& sn);
+// The reflectance history "R.dat": its header and the row of the surface
+// cell sn.s - 1 (1 - R/R0 of the reflectance model from ctx.Refl, with its
+// electron temperature, or T in one-temperature states).
+std::string ReflectanceHeader();
+std::string ReflectanceRow(const TMainForm& f, const SurfaceNodes& sn);
 // The critical-density mode's header line and row.
 std::string CriticalDensityHeader(const TMainForm& f);
 std::string CriticalDensityRow(const TMainForm& f);
@@ -132,6 +139,9 @@ bool CriticalDensityMode(const TMainForm& f);
 // left behind. Any failure throws FileWriteError; a row that could not be
 // written completely is cut off again, so the rows before it stay intact.
 // Nothing happens without a state or a save directory.
+// Then, while ctx.WriteR is set (and a reference R0 is stored), a row of the
+// reflectance history "R.dat" beside the history file, created with its
+// header the same way. The critical-density mode writes "xrc.dat" only.
 void AppendHistoryRow(TMainForm& f);
 
 }  // namespace tessmar

@@ -28,6 +28,7 @@
 #include <sstream>
 
 #include "answers.h"
+#include "app/complex_edit_widget.h"
 #include "app/dialog_form.h"
 #include "app/graph_view.h"
 #include "app/layers_window.h"
@@ -1199,6 +1200,99 @@ TEST(MainWindow, QExternalTickedOpensTheSourceDialogAndShowsItsLabels) {
     ASSERT_FALSE(a2.messages.empty());
     EXPECT_NE(a2.messages.back().find("[init]"), std::string::npos) << a2.messages.back();
   }
+}
+
+// "CalcRefr" on a material page of the electron dialog opens the reflectance
+// dialog over it. Closed without OK it leaves no history switched on (no R0
+// yet); its OK takes R0 from the state and ticks the box; a saved run file
+// then holds [reflectance] with that R0.
+TEST(MainWindow, CalcRefrOpensTheReflectanceDialog) {
+  Tube t;
+  t.Build();
+  TSession& s = t.w.Session();
+  bool closeReflectance = true;
+  std::vector<std::string> shown;
+  bool boxAfter = true;
+  t.fillers["thermal"] = [&](DialogForm& f) {
+    Type(f, {{"Page", "Simple metall"}});
+    auto* box = f.findChild<QCheckBox*>("CalcRefrCheck");
+    ASSERT_TRUE(box && box->isVisible());
+    box->click();
+    boxAfter = box->isChecked();
+    f.reject();
+  };
+  const auto others = t.w.ExecDialog;
+  t.w.ExecDialog = [&, others](DialogForm& f) {
+    if (f.Model().Key() != "reflectance") return others(f);
+    f.show();
+    shown.push_back(f.windowTitle().toStdString());
+    EXPECT_EQ(f.PrintButton(), nullptr);  // its own "&Print" stands for it
+    EXPECT_NE(f.FindButton("&Set R0"), nullptr);
+    EXPECT_NE(f.FindButton("&CalcCurrent"), nullptr);
+    if (closeReflectance)
+      f.reject();  // closed by the window
+    else
+      f.PressOk();
+    f.hide();
+    return f.result();
+  };
+  t.w.ThermalDialog();
+  EXPECT_EQ(shown, (std::vector<std::string>{"reflectance"}));
+  EXPECT_FALSE(boxAfter);
+  EXPECT_FALSE(s.Ctx.WriteR);
+  EXPECT_EQ(s.Ctx.Refl.R0, 0);
+
+  closeReflectance = false;  // OK
+  t.w.ThermalDialog();
+  EXPECT_TRUE(boxAfter);
+  EXPECT_TRUE(s.Ctx.WriteR);
+  EXPECT_GT(s.Ctx.Refl.R0, 0);
+  EXPECT_TRUE(t.answers.WasAsked("Print/Save?"));
+  EXPECT_FALSE(s.Ctx.EpsFunc.Empty());
+  const std::string runFile = t.Out("refl.toml");
+  ASSERT_TRUE(t.w.SaveRunFile(runFile));
+  const std::string text = ReadAll(runFile);
+  const auto at = text.find("[reflectance]\n");
+  ASSERT_NE(at, std::string::npos) << text;
+  EXPECT_NE(text.find("R0Edit = ", at), std::string::npos) << text;
+  EXPECT_LT(text.find("[init]"), at) << text;  // after the target it takes R0 from
+}
+
+// The complex edit: Enter in the real field moves to the imaginary one, the
+// value is read from both, and resizing splits the width left by the caption.
+TEST(ComplexEditWidget, EnterMovesToTheImaginaryFieldAndResizeSplitsTheWidth) {
+  QtQuestionPort port;
+  QWidget top;
+  ComplexEditWidget w(&port, &top);
+  QLineEdit after(&top);
+  w.Logic().SetNextOnEnter([&after] { after.setFocus(); });
+  top.show();
+  QApplication::setActiveWindow(&top);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&top));
+  EXPECT_EQ(w.size(), QSize(kComplexEditWidth, kComplexEditHeight));
+  EXPECT_EQ(w.CaptionLabel()->text(), " +_i* ");
+  EXPECT_EQ(w.ImEdit()->geometry().right(), w.width() - 1);  // anchored right
+  int changes = 0;
+  QObject::connect(&w, &ComplexEditWidget::changed, [&changes] { ++changes; });
+  w.ReEdit()->setFocus();
+  w.ReEdit()->selectAll();
+  QTest::keyClicks(w.ReEdit(), "1.5");
+  QTest::keyClick(w.ReEdit(), Qt::Key_Return);
+  EXPECT_TRUE(w.ImEdit()->hasFocus());
+  w.ImEdit()->selectAll();
+  QTest::keyClicks(w.ImEdit(), "-2");
+  QTest::keyClick(w.ImEdit(), Qt::Key_Return);
+  EXPECT_TRUE(after.hasFocus());
+  EXPECT_EQ(w.Value(), (TComplex{1.5L, -2}));
+  EXPECT_GT(changes, 0);
+  w.SetPolar({2, 0});
+  EXPECT_EQ(w.ReEdit()->text(), "2");
+  EXPECT_EQ(w.ImEdit()->text(), "0");
+  w.resize(400, 30);
+  const int caption = w.CaptionLabel()->fontMetrics().horizontalAdvance(" +_i* ");
+  EXPECT_EQ(w.ReEdit()->width(), (400 - caption) / 2);
+  EXPECT_EQ(w.ImEdit()->width(), (400 - caption) / 2);
+  EXPECT_EQ(w.ImEdit()->geometry().right(), 399);
 }
 
 TEST(ResultTableModel, TitlesRowIsTheHeaderAndCellsFollow) {

@@ -18,6 +18,7 @@
 #include "run/session_fixture.h"
 #include "run/table.h"
 #include "run_fixture.h"
+#include "setup/reflectance.h"
 
 namespace tessmar {
 namespace {
@@ -311,6 +312,55 @@ TEST(HistoryFiles, GoldenHeaderLegendAndTwoRows) {
   fs::remove_all(dir);
 }
 
+// The reflectance history beside the surface history: its header, one row
+// per saved interval with the time in ps and 1 - R/R0 of the outermost
+// condensed cell (cell s - 1, which moves inward when the outer cell
+// expands), and nothing while WriteR is off or no reference R0 is stored.
+TEST(HistoryFiles, GoldenReflectanceHistory) {
+  FilmOnGlass t;
+  TMainForm& f = t.fx.f;
+  SimContext& c = t.fx.ctx;
+  const std::string dir = FreshDir("refl");
+  f.HistoryFile = dir + "Surf.dat";
+  c.Refl.Rho00 = 2;
+  c.Refl.Xa = 0.8L;  // the films' density 1.6 is the reference
+  c.Refl.HH = 30;
+  RefreshTable(f);
+  AppendHistoryRow(f);  // WriteR off
+  EXPECT_FALSE(fs::exists(dir + "R.dat"));
+  c.WriteR = true;  // without a reference: no row
+  f.TotalTime = 1e-12L;
+  AppendHistoryRow(f);
+  EXPECT_FALSE(fs::exists(dir + "R.dat"));
+
+  const auto& s = dynamic_cast<const THydro2T&>(*c.State);
+  c.Refl.R0 = ReflModel(c.Refl).Reflectance(300, 300, s.Density(11));
+  AppendHistoryRow(f);
+  const SurfaceNodes first = FindSurface(f);
+  EXPECT_EQ(first.s, 12);
+  t.Expand();
+  f.TotalTime = 2e-12L;
+  RefreshTable(f);
+  AppendHistoryRow(f);
+  const SurfaceNodes second = FindSurface(f);
+  EXPECT_EQ(second.s, 11);  // the rarefied outer cell is not the surface
+  const std::string r = Slurp(dir + "R.dat");
+  EXPECT_EQ(r, Slurp(DataDir() + "history/R.dat"));
+  // The rows are the change of the surface cells with their own Ti, Te, rho.
+  const auto rows = [&r] {
+    std::vector<std::string> out;
+    std::size_t a = 0;
+    for (std::size_t e; (e = r.find("\r\n", a)) != std::string::npos; a = e + 2)
+      out.push_back(r.substr(a, e - a));
+    return out;
+  }();
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0], "time[ps]\t-dR/R0");
+  EXPECT_EQ(rows[2], "       2\t" + f.NumStr.ToText(ReflectanceChange(c.Refl, s.T[10], s.Te[10],
+                                                                      s.Density(10))));
+  fs::remove_all(dir);
+}
+
 TEST(HistoryFiles, SurfaceOfTheGoldenStates) {
   FilmOnGlass t;
   TMainForm& f = t.fx.f;
@@ -513,6 +563,49 @@ TEST_F(HistoryRun, EverySavedIntervalAppendsARow) {
   for (std::string f; std::getline(row, f, '\t');) fields.push_back(f);
   ASSERT_GT(fields.size(), 3u);
   EXPECT_EQ(fields[2], std::string(15 - std::min<std::size_t>(15, v.size()), ' ') + v);
+}
+
+// [reflectance] after the target takes R0 from it and switches R.dat on:
+// a row per saved interval, the first near 0 (the state barely changed).
+TEST_F(HistoryRun, ReflectanceTableAfterTheTargetWritesRowsOfR) {
+  test::ApplyTable(s, "reflectance", {{"Rho00Edit", 0.125L}, {"Rho0Edit", 0.125L}});
+  EXPECT_TRUE(s.Ctx.WriteR);
+  EXPECT_GT(s.Ctx.Refl.R0, 0);
+  test::ApplyTable(s, "run", {{"dt1", 0.01L}, {"EndTime", 0.03L}});
+  const auto lines = Lines(Slurp(dir + "R.dat"));
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[0], "time[ps]\t-dR/R0");
+  EXPECT_EQ(lines[1].rfind("    0.01\t", 0), 0u) << lines[1];
+  EXPECT_EQ(lines[3].rfind("    0.03\t", 0), 0u) << lines[3];
+}
+
+// Without a state R0 cannot be taken from it: a run file that asks for R.dat
+// is refused rather than run without the history.
+TEST(HistoryRunFile, ReflectanceBeforeTheTargetIsRefused) {
+  ScriptedQuestionPort port;
+  TSession s(&port);
+  EXPECT_THROW(test::ApplyTable(s, "reflectance", {}), ActionRefused);
+  EXPECT_FALSE(s.Ctx.WriteR);
+  test::ApplyTable(s, "reflectance", {{"WriteRCheck", false}});  // the permittivity only
+  EXPECT_FALSE(s.Ctx.EpsFunc.Empty());
+  try {
+    test::ApplyTable(s, "reflectance", {{"ensEdit", 0.0L}});
+    ADD_FAILURE() << "no refusal";
+  } catch (const ActionRefused& e) {
+    EXPECT_NE(std::string(e.what()).find("ensEdit: must be negative"), std::string::npos)
+        << e.what();
+  }
+}
+
+TEST_F(HistoryRun, AReflectanceWriteFailureEndsTheRun) {
+  test::ApplyTable(s, "reflectance", {{"Rho00Edit", 0.125L}, {"Rho0Edit", 0.125L}});
+  fs::create_directory(dir + "R.dat");
+  test::ApplyTable(s, "run", {{"dt1", 0.01L}, {"EndTime", 0.05L}});
+  EXPECT_NEAR(static_cast<double>(s.Ctx.Time), 0.01, 1e-12);
+  EXPECT_FALSE(s.Ctx.Running);
+  ASSERT_FALSE(port.Texts().empty());
+  EXPECT_EQ(port.Texts().back(), "Cannot write file " + dir + "R.dat: Is a directory");
+  EXPECT_EQ(Lines(Slurp(dir + "Surf.dat")).size(), 2u);  // the surface row stays
 }
 
 TEST_F(HistoryRun, AWriteFailureEndsTheRunWithAMessageAndKeepsTheRows) {

@@ -5,10 +5,10 @@
 
 #include <cmath>
 
-#include "runfile/run_file.h"
-#include "runfile/run_file_writer.h"
 #include "core/hydr_stat.h"
 #include "run/session_fixture.h"
+#include "runfile/run_file.h"
+#include "runfile/run_file_writer.h"
 
 namespace tessmar::cli {
 namespace {
@@ -75,6 +75,43 @@ TEST(RunFileWriter, TubeSessionReplaysFieldForField) {
   EXPECT_EQ(fresh.Form.NumStr.ToText(1234.5678L), s.Form.NumStr.ToText(1234.5678L));
   EXPECT_EQ(fresh.Form.dt1, s.Form.dt1);
   EXPECT_EQ(fresh.Form.EndTime, s.Form.EndTime);
+}
+
+// The reflectance table comes after the target: its R0, taken from the
+// state by OK, and its parameters come back, and so do R.dat and the
+// permittivity model.
+TEST(RunFileWriter, ReflectanceReplaysAfterTheTarget) {
+  ScriptedQuestionPort port;
+  test::QueueQuietAnswers(port, 20);
+  TSession s(&port);
+  test::SetUpSodTube(s, 40);
+  RunFileWriteOptions o;
+  o.tables = kTubeTables;
+  o.tables.push_back("reflectance");
+  EXPECT_EQ(RunFileText(s, o).find("[reflectance]"), std::string::npos);  // not stored yet
+  test::ApplyTable(s, "reflectance",
+                   {{"lambdaEdit", 532.0L}, {"Rho00Edit", 0.125L}, {"Rho0Edit", 0.125L}});
+  ASSERT_TRUE(s.Ctx.WriteR);
+  const std::string text = RunFileText(s, o);
+  ASSERT_LT(text.find("[init]"), text.find("[reflectance]")) << text;
+
+  ScriptedQuestionPort port2;
+  test::QueueQuietAnswers(port2, 20);
+  TSession fresh(&port2);
+  fresh.Ctx.NoConduct = true;
+  fresh.Ctx.NoThermo = true;
+  std::vector<RunTable> tables = fresh.Tables();
+  const RunFile file = ParseRunFile(text, "written.toml");
+  ASSERT_TRUE(CheckRunFile(file, tables).empty()) << text;
+  ApplyOptions apply;
+  apply.deferActions = {"run"};
+  ApplyRunFile(file, tables, apply);
+  EXPECT_TRUE(fresh.Ctx.WriteR);
+  EXPECT_EQ(fresh.Ctx.Refl.R0, s.Ctx.Refl.R0);
+  EXPECT_EQ(fresh.Ctx.Refl.Lambda, 532);
+  EXPECT_EQ(fresh.Ctx.Refl.Xa, 1);
+  ASSERT_FALSE(fresh.Ctx.EpsFunc.Empty());
+  EXPECT_EQ(fresh.Ctx.EpsFunc(0.125L, 1, 1, 3e15L), s.Ctx.EpsFunc(0.125L, 1, 1, 3e15L));
 }
 
 TEST(RunFileWriter, CurrentTimeIsWrittenOnlyWhenEdited) {

@@ -118,8 +118,18 @@ TThermParamDialog::TThermParamDialog(SimContext& ctx)
   AddCheck("CalcRefrCheck", "CalcRefr", CalcRefrCheck, false)
       .Help("reflectance of the surface from this electron model (the reflectance dialog)")
       .OnExit([this] {
-        if (CalcRefrCheck && OpenReflectanceDialog) OpenReflectanceDialog(CalcRefrCheck);
+        // Ticked: the reflectance dialog settles the box and WriteR. Unticked
+        // after it was ticked: the reflectance history stops.
+        if (CalcRefrCheck && OpenReflectanceDialog)
+          OpenReflectanceDialog(CalcRefrCheck);
+        else if (!CalcRefrCheck && calcRefrWas_)
+          ctx_.WriteR = false;
+        calcRefrWas_ = CalcRefrCheck;
       });
+  AddReal("Rho_cEdit", "rho_c", Rho_cEdit, 0.1L)
+      .Minimum(0)
+      .Help("optical critical density, g/cm3: matter below it is transparent to the probe light")
+      .OnExit([this] { ctx_.RhoOptC = Rho_cEdit; });
 
   // "Simple metall"
   AddReal("Rho_mdEdit", "rho - rho_md = ", Rho_mdEdit, 0)
@@ -256,7 +266,7 @@ void TThermParamDialog::UpdateControls() {
   show("NoCondBtn", true);
   show("Gr2Edit", p == el_page::kConstant && Gr1Edit != 0);
   for (const char* name : {"NatEdit", "rhoEdit", "mEdit", "ZEdit", "TFEdit", "alEdit", "k_iEdit",
-                           "kirEdit", "CalcRefrCheck", "OkBtn", "NoBtn"})
+                           "kirEdit", "CalcRefrCheck", "Rho_cEdit", "OkBtn", "NoBtn"})
     show(name, p >= el_page::kSimpleMetall);
   for (const char* name : {"EF0eVEdit", "Materials"}) show(name, p > el_page::kSimpleMetall);
   for (const char* name : {"Rho_mdEdit", "nu0Edit", "nuTEdit", "nuAEdit", "nuBEdit", "nuCEdit",
@@ -563,6 +573,9 @@ void TThermParamDialog::FormShow() {
   if (rhoEdit == 0) rhoEdit = ctx_.rho0 != 0 ? ctx_.rho0 : 1;
   if (NatEdit == 0) NatEdit = 6e22L;
   if (mEdit == 0) mEdit = rhoEdit * el::kNAv / NatEdit;
+  // The box shows whether the reflectance history is written.
+  CalcRefrCheck = calcRefrWas_ = ctx_.WriteR;
+  Rho_cEdit = ctx_.RhoOptC;
   UpdateDerived();
   UpdateControls();
 }

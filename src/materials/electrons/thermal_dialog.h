@@ -13,7 +13,7 @@
 //   - "Con&stant" (page 0): rho0Edit, ceEdit, Gr1Edit, Gr2Edit, kEdit, aEdit.
 //   - the material pages (page 1 on) share one frame of fields: NatEdit,
 //     rhoEdit, mEdit, ZEdit, EF0eVEdit, TFEdit, alEdit, k_iEdit, kirEdit,
-//     Materials and CalcRefrCheck. A material page is a view of these fields
+//     Materials, CalcRefrCheck and Rho_cEdit. A material page is a view of these fields
 //     plus its own: "Simple metall" (page 1) adds Rho_mdEdit, the collision
 //     constants nu0Edit ... nuiEdit, kzEdit, the list Metalls and the shown
 //     Sommerfeld coefficient gEdit. A later page whose own control clashes with
@@ -81,9 +81,9 @@
 #include "materials/electrons/new_au.h"
 #include "materials/electrons/noble_metall.h"
 #include "materials/electrons/rextr.h"
+#include "materials/electrons/ru.h"
 #include "materials/electrons/spline_electrons.h"
 #include "materials/electrons/spline_files.h"
-#include "materials/electrons/ru.h"
 #include "materials/electrons/ta.h"
 #include "materials/electrons/trans_metall.h"
 
@@ -185,6 +185,9 @@ class TThermParamDialog : public DialogModel, public ElPageFieldSink {
   Real kirEdit = 0;      // b_r
   int Materials = -1;    // material preset (kElMaterialCaptions), -1 none
   bool CalcRefrCheck = false;
+  // Optical critical density rho_c, g/cm3: matter below it is transparent to
+  // the probe light (ctx.RhoOptC, set when the field is left).
+  Real Rho_cEdit = 0.1L;
 
   // --- "Simple metall": free electrons vanishing below rho_md, collision-frequency kappa ---
   Real Rho_mdEdit = 0;      // rho_md, g/cm3
@@ -265,7 +268,8 @@ class TThermParamDialog : public DialogModel, public ElPageFieldSink {
   // --- Actions ---
   // When the dialog is shown: a zero rho0 of the material frame becomes the
   // initial state's reference density (1 when that is 0), then a zero MatNo
-  // becomes rho0*NAv/n_at.
+  // becomes rho0*NAv/n_at. CalcRefrCheck shows ctx.WriteR and Rho_cEdit
+  // ctx.RhoOptC.
   void FormShow();
   // OK of the page on show, from the OK button.
   ThermDialogResult OkBtnClick();
@@ -373,6 +377,7 @@ class TThermParamDialog : public DialogModel, public ElPageFieldSink {
   // rho_mdEdit was typed: VeC no longer sets it on "Met_kab".
   bool rhoMdEdited_ = false;
 
+  bool calcRefrWas_ = false;  // CalcRefrCheck after its last exit (or FormShow)
   SimContext& ctx_;
   int shownPage_ = el_page::kConstant;
   int materialsShown_ = -1;

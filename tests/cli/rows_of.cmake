@@ -1,0 +1,16 @@
+# A file a run wrote: it exists, its first line is HEADER (a regular
+# expression) and at least MIN_ROWS rows follow.
+if(NOT EXISTS "${FILE}")
+  message(FATAL_ERROR "${FILE} was not written")
+endif()
+file(STRINGS "${FILE}" _lines)
+list(LENGTH _lines _n)
+math(EXPR _rows "${_n} - 1")
+if(_rows LESS ${MIN_ROWS})
+  message(FATAL_ERROR "${FILE}: ${_rows} rows, expected at least ${MIN_ROWS}")
+endif()
+list(GET _lines 0 _head)
+if(NOT _head MATCHES "${HEADER}")
+  message(FATAL_ERROR "${FILE}: header \"${_head}\" does not match \"${HEADER}\"")
+endif()
+message(STATUS "${FILE}: ${_rows} rows")
