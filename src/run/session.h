@@ -29,6 +29,7 @@ class TAViscDialog;
 class TNumFormatDialog;
 class TThermParamDialog;
 class TTablesDialog;
+class TElastParDialog;
 
 // Raised by a table's action when the dialog refuses the values it was given;
 // the text names the control that needs a value.
@@ -96,6 +97,10 @@ class TSession {
   [[nodiscard]] TAViscDialog& Visc() { return *visc_; }
   [[nodiscard]] TNumFormatDialog& Format() { return *format_; }
   [[nodiscard]] TLayersTabForm& LayersTab() { return *layersTab_; }
+  [[nodiscard]] TElastParDialog& Elast() { return *elast_; }
+  // After the electron dialog's OK: a material preset that brought a shear
+  // modulus puts it into the elastic dialog's G.
+  void TakePresetShearModulus();
   // The table dialog of the main (false) or the left (true) material.
   [[nodiscard]] TTablesDialog& TablesDialog(bool left) { return left ? *tablesl_ : *tables_; }
 
@@ -133,6 +138,8 @@ class TSession {
   std::unique_ptr<TNumFormatDialog> format_;
   std::unique_ptr<TLayersTabForm> layersTab_;
   std::unique_ptr<TTablesDialog> tables_, tablesl_;
+  std::unique_ptr<TElastParDialog> elast_;
+  Real presetG_ = 0;  // the preset shear modulus last taken
   std::vector<TLayerSettings> layerSettings_;
   // Run files: whether [init] builds the first of several layers, whether
   // the [[layer]] element being applied is the last, and whether one is open.
