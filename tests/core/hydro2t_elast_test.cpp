@@ -137,6 +137,8 @@ TEST(Hydro2Telast, ASmallDisturbanceTravelsAtTheLongitudinalSoundSpeed) {
     EXPECT_EQ(st.refused, 0);
     const Real cL = std::sqrt(m.B / m.rho0 + 4 * k.G / (3 * m.rho0)) * 1e5L;  // cm/s
     const Real c = (PeakBeyond(ctx, x0) - x0) / t;
+    RecordProperty("c_over_expected_G" + std::to_string(static_cast<int>(k.G)),
+                   std::to_string(static_cast<double>(c / cL)));
     EXPECT_NEAR(c / cL, 1, 0.005L)
         << "G=" << static_cast<double>(k.G) << " c=" << static_cast<double>(c);
   }

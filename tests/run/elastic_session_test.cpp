@@ -110,6 +110,22 @@ TEST_F(ElasticSession, ThePlateShowsTheElasticLayoutAndTheStressCurve) {
   EXPECT_NEAR(lowest, -0.2L, 1e-12L);
 }
 
+TEST(ElasticPreset, AMetalPresetGivesTheDialogItsShearModulus) {
+  QuietPort port;
+  TSession s(&port);
+  ApplyTable(s, "eos", {{"EqType", std::string("Rose")}, {"Metalls", std::string("Al")}});
+  ApplyTable(s, "thermal",
+             {{"Page", std::string("Simple metall")}, {"Metalls", std::string("Al")}});
+  EXPECT_EQ(s.Elast().GEdit, 26);
+  EXPECT_EQ(s.Ctx.ShearG, 0) << "stored by the elastic dialog's OK only";
+  // A modulus typed later stays through an OK of the same preset.
+  s.Elast().GEdit = 30;
+  ApplyTable(s, "thermal", {});
+  EXPECT_EQ(s.Elast().GEdit, 30);
+  ApplyTable(s, "elastic", {});
+  EXPECT_EQ(s.Ctx.ShearG, 30);
+}
+
 TEST_F(ElasticSession, ARunContinuedFromAProfileKeepsTheStress) {
   QuietPort port;
   TSession whole(&port);
