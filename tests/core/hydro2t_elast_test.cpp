@@ -223,6 +223,28 @@ TEST(Hydro2Telast, UniaxialCompressionBeyondTheElasticLimitFlows) {
   }
 }
 
+TEST(Hydro2Telast, EachLayerTakesTheShearModulusOfItsMaterial) {
+  // Two layers of one solid whose material records differ in G (the second
+  // without), compressed alike: the stress of each is its own K * 0.001; the
+  // dialog's G does not enter.
+  SimContext ctx;
+  Solid m;
+  BuildSlab(ctx, SolverClass::Hydro2Telast, 10, m);
+  ctx.ShearG = 50;
+  ctx.Materials.resize(2);
+  ctx.Materials[0].ShearG = 26;
+  ctx.Materials[1].ShearG = 0;
+  ctx.Layers = {LayerRecord{0, 0, 6, m.rho0, 0}, LayerRecord{1, 6, 4, m.rho0, 0}};
+  std::vector<int> selected;
+  ctx.SelectMaterialFn.Install([&selected](int k) { selected.push_back(k); });
+  ASSERT_TRUE(CompressOnce(ctx, 1.001L));
+  const auto& n = static_cast<const THydro2Telast&>(*ctx.NewState);
+  for (int i = 0; i < 10; ++i)
+    EXPECT_NEAR(n.Sxx[i], i < 6 ? -4 * 26.0L / 3 * 0.001L : 0, 1e-12L) << i;
+  EXPECT_NE(std::find(selected.begin(), selected.end(), 1), selected.end())
+      << "each layer's material is installed before its cells";
+}
+
 TEST(Hydro2Telast, TheElasticEnergyIsTheWorkOfTheStress) {
   // Loading beyond the limit and unloading: Es = Sxx eps/(2 rho) with the
   // elastic strain eps = RefStrain - s; along the path
