@@ -189,7 +189,7 @@ std::vector<RunTable> TSession::Tables() {
                },
                "shear modulus and elastic limit of the elastic-plastic solver (\"&Elast\" of "
                "[init]); its OK runs after the keys"});
-  t.back().InUse = [this] { return elast_->GEdit != 0 || elast_->HELEdit != 0; };
+  t.back().InUse = [this] { return elast_->Accepted(); };
   auto build = [this](bool addLayer, const char* what) {
     const BuildResult r = InitShiftFinish(Form, *init_, addLayer);
     if (r == BuildResult::kFocus) Refuse(*init_, what);

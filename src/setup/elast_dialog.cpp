@@ -26,6 +26,7 @@ TElastParDialog::TElastParDialog(SimContext& ctx)
 ElastDialogResult TElastParDialog::OkBtnClick() {
   ctx_.ShearG = GEdit;
   ctx_.HEL = HELEdit;
+  accepted_ = true;
   switch (ctx_.Port().Ask("Save(print) settings?", {Button::Yes, Button::No, Button::Cancel})) {
     case Button::Yes:
       if (PrintDialog) PrintDialog();

@@ -39,9 +39,12 @@ class TElastParDialog : public DialogModel {
   // Cancel): Yes prints and closes, No closes, Cancel keeps the dialog open
   // (the values are stored either way).
   ElastDialogResult OkBtnClick();
+  // An OK has stored the values (what a run file must replay).
+  [[nodiscard]] bool Accepted() const { return accepted_; }
 
  private:
   SimContext& ctx_;
+  bool accepted_ = false;
 };
 
 }  // namespace tessmar
