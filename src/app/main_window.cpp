@@ -46,6 +46,7 @@
 #include "run/visc_dialog.h"
 #include "runfile/run_file.h"
 #include "runfile/run_file_writer.h"
+#include "setup/elast_dialog.h"
 #include "setup/init_dialog.h"
 #include "setup/refract_data.h"
 
@@ -452,6 +453,7 @@ void MainWindow::BuildMenus() {
   dialogs->addAction("Equation of state of the &second material...", this,
                      [this] { EosDialog(true); });
   dialogs->addAction("El. Ther&mal Parameters...", this, [this] { ThermalDialog(); });
+  dialogs->addAction("Ela&stic parameters...", this, [this] { ElastDialog(); });
   dialogs->addAction("&Initial state (Init/Shift)...", this, [this] { InitShiftClick(); });
   dialogs->addAction("Save &options...", this, [this] {
     if (SaveOptionsDialog()) SyncFromForm();
@@ -508,6 +510,7 @@ void MainWindow::WireSession() {
   s.Thermal().PrintPage = printOpen(s.Thermal());
   s.Init().PrintDialog = printOpen(s.Init());
   s.Reflectance().PrintForm = printOpen(s.Reflectance());
+  s.Elast().PrintDialog = printOpen(s.Elast());
   // The layers table after a layered build ("Save(print) Layers table?") and Save.
   f.ShowLayersTable = [this](bool show) {
     if (show) {

@@ -94,6 +94,8 @@ class MainWindow : public QMainWindow {
   void EqvOfStateClick();
   bool EosDialog(bool left);
   bool ThermalDialog();
+  // The elastic parameters (shear modulus, elastic limit); true when accepted.
+  bool ElastDialog();
   // The "Q external" dialog (opened by ticking "&Q external") and the
   // pre-heating dialog of its PreHt button.
   QextDialogResult SourceDialog();

@@ -18,6 +18,7 @@
 #include "run/table.h"
 #include "runfile/run_file.h"
 #include "runfile/run_file_writer.h"
+#include "setup/elast_dialog.h"
 #include "setup/init_dialog.h"
 
 namespace tessmar::app {
@@ -88,7 +89,18 @@ bool MainWindow::ThermalDialog() {
   DialogForm form(th, port_.get(), o, this);
   const bool ok = RunDialog(form) == QDialog::Accepted;
   if (ok) MarkUsed("thermal");
+  if (ok && th.LastResult == ThermDialogResult::kOk) session_->TakePresetShearModulus();
   return ok && th.LastResult == ThermDialogResult::kOk;
+}
+
+bool MainWindow::ElastDialog() {
+  TElastParDialog& e = session_->Elast();
+  DialogFormOptions o;
+  o.accept = [&e] { return e.OkBtnClick() == ElastDialogResult::kAccepted ? 1 : 0; };
+  DialogForm form(e, port_.get(), o, this);
+  const bool ok = RunDialog(form) == QDialog::Accepted;
+  if (ok) MarkUsed("elastic");
+  return ok;
 }
 
 QextDialogResult MainWindow::SourceDialog() {

@@ -23,7 +23,7 @@ namespace fs = std::filesystem;
 // source that the initial-state dialog's "&Q external" refers to.
 bool IsMaterialTable(const std::string& name) {
   return name == "eos" || name == "eos_left" || name == "thermal" || name == "source" ||
-         name == "source_preheat";
+         name == "source_preheat" || name == "elastic";
 }
 
 // A key given on the command line with --set (not in the file itself).

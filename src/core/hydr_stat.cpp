@@ -76,6 +76,7 @@ void THydro2Telast::Resize(int N) {
   THydro2T::Resize(N);
   SizeCells(Sxx, N);
   SizeCells(RefStrain, N);
+  RefStrainSet = std::min(RefStrainSet, N);
 }
 
 void TNoMet::Resize(int N) {
@@ -124,6 +125,7 @@ std::unique_ptr<THydrStat> CopySolver(const THydrStat& s) {
     auto& b = dynamic_cast<THydro2Telast&>(*out);
     b.Sxx = a->Sxx;
     b.RefStrain = a->RefStrain;
+    b.RefStrainSet = a->RefStrainSet;
   }
   if (const auto* a = dynamic_cast<const TNoMet*>(&s)) dynamic_cast<TNoMet&>(*out).Z = a->Z;
   return out;
@@ -155,10 +157,6 @@ void CreateOrResizeAll(SimContext& ctx, SolverClass c, int N) {
 // ---- Energy passes of the thermal classes (built with their physics) ---
 // The passes of the base class are in hydro_step.cpp.
 
-bool THydro2Telast::EnergyPass(const THydrStat&, const THydrStat&, Real, Real, bool, Real&, bool,
-                               Real) {
-  NotBuilt(*this, "EnergyPass");
-}
 bool TNoMet::EnergyPass(const THydrStat&, const THydrStat&, Real, Real, bool, Real&, bool, Real) {
   NotBuilt(*this, "EnergyPass");
 }

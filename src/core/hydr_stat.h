@@ -135,7 +135,17 @@ class THydro2T : public TThermState {
   bool ElastFlag = false;
   std::vector<Real> Pe;  // GPa, electron pressure
   std::vector<Real> Pi;  // GPa, ion pressure
+
+ protected:
+  // The old ion energies the lattice rows start from, when a derived class
+  // gives its own (N values); null: the accepted level's Ei.
+  const Real* oldIonEnergy_ = nullptr;
 };
+
+// The main-material layers of an N-cell two-temperature target, each with its
+// material record (-1 without a layer table) and adhesion pressure, into the
+// context's work space.
+const std::vector<TLayerSpan>& LayerSpans(SimContext& c, int N);
 
 class THydro2Telast : public THydro2T {
  public:
@@ -147,6 +157,16 @@ class THydro2Telast : public THydro2T {
 
   std::vector<Real> Sxx;        // GPa, deviatoric stress
   std::vector<Real> RefStrain;  // stress-free strain measure
+  // How many leading cells hold a RefStrain; the others (a new target, cells
+  // a resize added, a state read from a file) take theirs from the strain
+  // measure and the stress at their first pass. Builders that set RefStrain
+  // themselves set this to the cell count.
+  int RefStrainSet = 0;
+
+  // The strain measure of cell i: h0/(x[i+1]-x[i]) - k (i+1/2) h0/(x[i]+x[i+1]),
+  // k = GeomExp (the inverse radial stretch less k/2 times the inverse hoop
+  // stretch); 1 on the uniform initial plane mesh, grows under compression.
+  [[nodiscard]] Real StrainMeasure(int i) const;
 };
 
 class TNoMet : public THydro2T {

@@ -56,6 +56,10 @@ void Select(SimContext& c, const LayerSpan& l) {
 
 }  // namespace
 
+const std::vector<TLayerSpan>& LayerSpans(SimContext& c, int N) {
+  return Spans(c, N);
+}
+
 bool THydro2T::EnergyPass(const THydrStat& oldBase, const THydrStat& prevBase, Real dt, Real, bool,
                           Real& R, bool notFirst, Real w) {
   SimContext& c = Ctx();
@@ -118,7 +122,8 @@ bool THydro2T::EnergyPass(const THydrStat& oldBase, const THydrStat& prevBase, R
         // A cell that carried no pressure at either level (separated, broken)
         // does no work; otherwise the lattice does what the electrons do not.
         const bool works = prev.P[i] != 0 && old.P[i] != 0;
-        const Real Ri = old.Ei[i] - c.IonEi(Tip, rho) - (works ? (P[i] - PeW) * S.dV[i] : 0);
+        const Real Ri = (oldIonEnergy_ ? oldIonEnergy_[i] : old.Ei[i]) - c.IonEi(Tip, rho) -
+                        (works ? (P[i] - PeW) * S.dV[i] : 0);
         if (c.FixTe) {
           // Electrons held at FixedTe: the lattice takes the exchange at the
           // previous iterate; the source is not used.

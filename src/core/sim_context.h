@@ -242,6 +242,8 @@ class SimContext {
   // The two-temperature quantities' own records: their scales follow those of
   // T, E and P, their previous changes are their own.
   TConvRecord ConvTe, ConvEe, ConvEi, ConvPi, ConvPe;
+  // The deviatoric stress: scales of P, previous changes its own.
+  TConvRecord ConvSxx;
   Real AutoAcceptR = 0;  // remembered "Yes to all" of the non-convergence question
   Real AutoRejectR = 0;  // remembered "No to all"
   bool TraceIterations = false;
@@ -310,6 +312,12 @@ class SimContext {
   std::vector<Real> Tneg;  // per cell: time under tension, negative when broken
   Real TnegTime = 0;
   Real TnegStart = 0;
+  // --- Elastic-plastic stress (THydro2Telast) ---
+  // Shear modulus G and Hugoniot elastic limit of the elastic-parameters
+  // dialog, GPa; a layer's material record carries its own G. HEL = 0 leaves
+  // the stress unlimited.
+  Real ShearG = 0;
+  Real HEL = 0;
   // Install the material of record k (Materials[k]) into the slots before a
   // layer's cells are processed; set by the program that owns the dialogs.
   Slot<void(int)> SelectMaterialFn{"SelectMaterial"};
@@ -362,6 +370,13 @@ class SimContext {
 
   // Scratch space of the thermal passes.
   TThermalScratch Thermal;
+  // What the elastic energy pass derives from the accepted level for one
+  // pass: its ion energies with the elastic energy released by melting, and
+  // its stress-free strain measures. The accepted level itself is never
+  // written by a pass, so that a refused pass leaves it as it was.
+  struct ElasticArrays {
+    std::vector<Real> OldEi, OldRef;
+  } ElasticScratch;
   // Scratch space of the work-pressure pass, kept so the passes allocate nothing.
   std::vector<char> ViscZoneScratch, ViscNeighbourScratch;
   std::vector<Real> ViscQScratch;

@@ -212,8 +212,9 @@ void DrawGraphs(TMainForm& f) {
        std::string(shift ? "-v" : "v") + (phys ? " [km/s] " : " "), xTitle, 5, 280, 250);
 
   std::vector<Series> press;
-  press.push_back(
-      {h2 ? "P" : "", kBlack, cells([&](int, std::size_t k) { return s.P[k]; }), cellColor});
+  // P holds Pxx = Ph - Sxx in the elastic state.
+  press.push_back({h2 ? (el ? "Pxx" : "P") : "", kBlack,
+                   cells([&](int, std::size_t k) { return s.P[k]; }), cellColor});
   if (h2) {
     press.push_back({"Pi", kGreen, cells([&](int, std::size_t k) { return h2->Pi[k]; }), {}});
     press.push_back({"Pe", kFuchsia, cells([&](int, std::size_t k) { return h2->Pe[k]; }), {}});

@@ -826,6 +826,8 @@ bool ReadProfile(TMainForm& f, const std::string& name, bool quiet) {
     if (el) el->Sxx[i] = r.Sxx;
     if (nmz) nmz->Z[i] = r.Z;
   }
+  // The stress is read, its stress-free measure is not: taken anew.
+  if (el) el->RefStrainSet = 0;
   if (haveBoundary && !h.noMove) {
     s.x[N] = bnd.x;
     s.v[N] = bnd.v;

@@ -17,6 +17,7 @@
 #include "run/table.h"
 #include "run/time_history.h"
 #include "run/visc_dialog.h"
+#include "setup/elast_dialog.h"
 #include "setup/init_dialog.h"
 #include "setup/layers_tab.h"
 #include "setup/qext_dialog.h"
@@ -62,7 +63,8 @@ TSession::TSession(QuestionPort* port)
       tables_(std::make_unique<TTablesDialog>(Ctx, false)),
       tablesl_(std::make_unique<TTablesDialog>(Ctx, true)),
       refract_(std::make_unique<TRefractData>(Ctx, refrMemory_)),
-      refl_(std::make_unique<Treflectance>(Ctx)) {
+      refl_(std::make_unique<Treflectance>(Ctx)),
+      elast_(std::make_unique<TElastParDialog>(Ctx)) {
   eosLeft_->SetLeft(true);
   Form.Init = init_.get();
   Form.Eos = eos_.get();
@@ -112,6 +114,12 @@ TSession::TSession(QuestionPort* port)
     layerSettings_.resize(static_cast<std::size_t>(layer));
     layerSettings_.push_back(std::move(l));
   };
+}
+
+void TSession::TakePresetShearModulus() {
+  if (thermal_->ShearG == presetG_) return;
+  presetG_ = thermal_->ShearG;
+  if (presetG_ != 0) elast_->GEdit = presetG_;
 }
 
 QextDialogResult TSession::SourceFromRunFile() {
@@ -180,6 +188,7 @@ std::vector<RunTable> TSession::Tables() {
                  }
                  if (r == ThermDialogResult::kKeepOpen)
                    Refuse(*thermal_, "the electron thermal parameters were not accepted");
+                 TakePresetShearModulus();
                  // Inside a [[layer]]: as if accepted from the initial-state
                  // dialog, whose layer then takes the electron density.
                  if (inLayer_ && r == ThermDialogResult::kOk) init_->ThermParamAccepted();
@@ -207,6 +216,16 @@ std::vector<RunTable> TSession::Tables() {
                "pre-heating of the second material (the PreHt button of [source]); F, d and "
                "the shape of the distance from the interface; its OK runs after the keys"});
   t.back().InUse = [this] { return qext_->PreHeatingShown(); };
+  t.push_back({"elastic", elast_.get(), false, nullptr,
+               [this] {
+                 if (elast_->OkBtnClick() != ElastDialogResult::kAccepted)
+                   throw ActionRefused(
+                       "the elastic parameters were not accepted (Save(print) settings? "
+                       "answered Cancel)");
+               },
+               "shear modulus and elastic limit of the elastic-plastic solver (\"&Elast\" of "
+               "[init]); its OK runs after the keys"});
+  t.back().InUse = [this] { return elast_->Accepted(); };
   auto build = [this](bool addLayer, const char* what) {
     const BuildResult r = InitShiftFinish(Form, *init_, addLayer);
     if (r == BuildResult::kFocus) Refuse(*init_, what);

@@ -35,6 +35,7 @@ class Treflectance;
 // How the refraction-data window was closed: OK, "&Exit" (result All: the
 // window goes) or "Close" (result Cancel).
 enum class RefrClose { kOk, kExit, kClose };
+class TElastParDialog;
 
 // Raised by a table's action when the dialog refuses the values it was given;
 // the text names the control that needs a value.
@@ -104,6 +105,10 @@ class TSession {
   [[nodiscard]] TLayersTabForm& LayersTab() { return *layersTab_; }
   // The reflectance dialog (opened from the electron dialog's "CalcRefr").
   [[nodiscard]] Treflectance& Reflectance() { return *refl_; }
+  [[nodiscard]] TElastParDialog& Elast() { return *elast_; }
+  // After the electron dialog's OK: a material preset that brought a shear
+  // modulus puts it into the elastic dialog's G.
+  void TakePresetShearModulus();
   // The table dialog of the main (false) or the left (true) material.
   [[nodiscard]] TTablesDialog& TablesDialog(bool left) { return left ? *tablesl_ : *tables_; }
 
@@ -158,6 +163,8 @@ class TSession {
   TRefrMemory refrMemory_;
   std::unique_ptr<TRefractData> refract_;
   std::unique_ptr<Treflectance> refl_;
+  std::unique_ptr<TElastParDialog> elast_;
+  Real presetG_ = 0;  // the preset shear modulus last taken
   std::vector<TLayerSettings> layerSettings_;
   // Run files: whether [init] builds the first of several layers, whether
   // the [[layer]] element being applied is the last, and whether one is open.

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "base/fp_guard.h"
+#include "core/elastic.h"
 #include "setup/layers_tab.h"
 
 namespace tessmar {
@@ -632,6 +633,8 @@ bool TInitional::Build(bool addLayer) {
   }
   FillMain(first, flatEnd, K);
   FillTwoTemperature(first, K);
+  // Built cells start without deviatoric stress.
+  if (auto* el = dynamic_cast<THydro2Telast*>(&s)) ClearStress(*el, AddLayerMode ? first : 0);
   // Before anything outside the state is written (the layers window, the
   // layer records).
   CheckBuilt();

@@ -134,6 +134,7 @@ MaterialRecord TInitional::CurrentMaterial() const {
   m.ElDPeDTe = c.ElDPeDTe.Fn();
   m.MatDPeDTe = c.MatDPeDTe.Fn();
   m.SpallOn = c.SpallOn;
+  m.ShearG = CheckElast ? c.ShearG : 0;
   m.ElAlphaRho = c.ElAlphaRho;
   m.ElRho0 = c.ElRho0;
   m.ElRhoMd = c.ElRhoMd;

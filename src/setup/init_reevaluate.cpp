@@ -8,6 +8,7 @@
 #include <cmath>
 #include <string>
 
+#include "core/elastic.h"
 #include "format/num_string_format.h"
 #include "materials/eos/newton.h"
 
@@ -204,6 +205,8 @@ void TInitional::ReEvaluate(bool fromOk) {
   } else {
     evalRange(std::max(c.ShiftDiv, 0), std::min(c.ShiftDiv, 0) + N - 1);
   }
+  // An elastic state: the stresses it holds become part of P and E again.
+  if (auto* el = dynamic_cast<THydro2Telast*>(&s)) ApplyStoredStress(c, *el);
   s.P[static_cast<std::size_t>(N)] = c.Pout;
   FromFile = false;
 }

@@ -561,11 +561,12 @@ TEST(Newcomer, EveryDialogFitsA1280x800Screen) {
   w.InitShiftClick();
   w.SourceDialog();
   w.VisClick(true);
+  w.ElastDialog();
   w.FormatClick();
   w.Form().SaveOptions.DirLabel = "/home/newcomer/simulations/aluminium-film/2024-05-17/run-03/";
   w.SaveOptionsDialog();
   for (const char* key : {"eos", "eos_left", "thermal", "init", "source", "source_preheat",
-                          "viscosity", "format", "save"})
+                          "viscosity", "elastic", "format", "save"})
     EXPECT_EQ(opened[key], 1) << key;
   EXPECT_TRUE(w.Session().Qext().PreHeatingShown());
   EXPECT_EQ(tableWindows, 2);  // "Table" and "Scaled Tab"
