@@ -166,8 +166,17 @@ void InsertCells(THydrStat& s, int at, int d) {
     apply(e->Sxx);
     apply(e->RefStrain);
   }
-  apply(s.x);
-  apply(s.v);
+  // Cells inserted at the outer end take the nodes after the last one; at
+  // the inner end the nodes before the first.
+  auto applyNodes = [&](Vec& a) {
+    const int n = at == 0 ? 0 : at + 1;
+    if (d >= 0)
+      a.insert(a.begin() + n, U(d), 0);
+    else
+      a.erase(a.begin() + n, a.begin() + n - d);
+  };
+  applyNodes(s.x);
+  applyNodes(s.v);
   s.LastCell += d;
 }
 

@@ -249,6 +249,7 @@ TEST_F(Regrid, ShiftExistingCutsAndAddsAtEitherEnd) {
     EXPECT_EQ(ctx.ShiftDiv, 0);
     EXPECT_EQ(ctx.State->CellCount(), 25);
     for (int i = 0; i < 25; ++i) EXPECT_EQ(ctx.State->E[U(i)], E[U(i)]);
+    for (int j = 0; j <= 25; ++j) EXPECT_EQ(ctx.State->x[U(j)], x[U(j)]);
     if (dspc == 0) EXPECT_NEAR(NodeMassSum(), Mass(), 1e-15L);
 
     // 5 cells at the inner end: the initial state of the main material.
@@ -263,6 +264,18 @@ TEST_F(Regrid, ShiftExistingCutsAndAddsAtEitherEnd) {
     }
     for (int i = 5; i < 30; ++i) EXPECT_EQ(ctx.State->E[U(i)], E[U(i - 5)]);
     EXPECT_NEAR(Mass(), mass + 5 * 0.125L * ctx.h0, 1e-15L);
+    if (dspc == 0) EXPECT_NEAR(NodeMassSum(), Mass(), 1e-15L);
+
+    // 3 cells at the outer end, of the initial width, behind the last node.
+    const Real xEnd = ctx.State->x[30];
+    ShiftExisting(ctx, 33, true, true, Inputs());
+    FinishRegrid(ctx, 1, 1);
+    for (int j = 31; j <= 33; ++j) {
+      EXPECT_NEAR(ctx.State->x[U(j)], xEnd + (j - 30) * ctx.h0, 1e-15L);
+      EXPECT_EQ(ctx.State->v[U(j)], 0);
+      EXPECT_NEAR(ctx.State->Density(j - 1), 0.125L, 1e-14L);
+    }
+    EXPECT_EQ(ctx.State->x[30], xEnd);
     if (dspc == 0) EXPECT_NEAR(NodeMassSum(), Mass(), 1e-15L);
   }
 }
