@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/question_port.h"
+#include "core/heat_source.h"
 #include "materials/eos/eos_select.h"
 #include "materials/eos/ideal_gas.h"
 #include "setup/init_dialog.h"
@@ -188,6 +189,28 @@ TEST_F(Regrid, ThinOutRefusesAPartThatDoesNotDivide) {
   EXPECT_NEAR(NodeMassSum(), mass, 1e-15L * mass);
 }
 
+// A layered target: a merged cell never straddles a layer boundary, and the
+// layer records follow their cells through thinning and shifting.
+TEST_F(Regrid, LayerRecordsFollowTheirCells) {
+  Build(0, 60);
+  ctx.Layers = {LayerRecord{0, 0, 30, 0.125L, 0}, LayerRecord{1, 30, 30, 0.125L, 0}};
+  EXPECT_THROW(ThinOutNo(ctx, {4, true, true, true, 0}), RegridError);  // 60 = 15*4, 30 is not
+  EXPECT_EQ(ctx.State->CellCount(), 60);
+  EXPECT_EQ(ThinOutNo(ctx, {3, true, true, true, 0}), 20);
+  ASSERT_EQ(ctx.Layers.size(), 2u);
+  EXPECT_EQ(ctx.Layers[1].FirstCell, 10);
+  EXPECT_EQ(ctx.Layers[1].CellCount, 10);
+  FinishRegrid(ctx, 0, 0);
+  ShiftExisting(ctx, 16, false, false, Inputs());  // 4 cells off the inner end
+  EXPECT_EQ(ctx.Layers[0].CellCount, 6);
+  EXPECT_EQ(ctx.Layers[1].FirstCell, 6);
+  ShiftExisting(ctx, 4, true, false, Inputs());  // the whole second layer and 2 more
+  ASSERT_EQ(ctx.Layers.size(), 1u);
+  EXPECT_EQ(ctx.Layers[0].CellCount, 4);
+  ShiftExisting(ctx, 7, true, false, Inputs());  // the last layer grows
+  EXPECT_EQ(ctx.Layers[0].CellCount, 7);
+}
+
 TEST_F(Regrid, MergedStressLeansTowardItsExtreme) {
   EXPECT_EQ(MergedStress({0, 0, 0}), 0);
   EXPECT_EQ(MergedStress({-1, 1}), 0);  // mixed signs: the mean
@@ -364,6 +387,47 @@ TEST_F(Regrid, ResetClampsItsCountAndRestoresTheInitialState) {
   EXPECT_EQ(ResetToInit(ctx, 500, false, Inputs()), 20);  // clamped
   for (int i = 0; i < 20; ++i) EXPECT_EQ(s.T[U(i)], 1);
   EXPECT_NEAR(NodeMassSum(), Mass(), 1e-15L);
+}
+
+}  // namespace
+}  // namespace tessmar
+
+namespace tessmar {
+namespace {
+
+// The source weights follow a regridding: integrated anew over the new
+// cells (a linear shape: the trapezoid is exact, so each weight is the
+// integral over its cell).
+TEST(RegridSource, WeightsAreRebuiltOverTheNewMesh) {
+  SimContext ctx;
+  ctx.SetGeometry(1);
+  ctx.L = 1;
+  ctx.rho0 = 1;
+  CreateOrResizeAll(ctx, SolverClass::Caldrith, 12);
+  ctx.dm = ctx.h0;
+  for (int i = 0; i <= 12; ++i) ctx.State->x[U(i)] = i * ctx.h0;
+  ctx.QextSpaceFn.Install([](Real x) { return x; });
+  SetupSource(ctx, 0, 0, 0);
+  ASSERT_EQ(ctx.QextCell.size(), 12u);
+  auto check = [&](const char* what) {
+    SCOPED_TRACE(what);
+    const THydrStat& s = *ctx.State;
+    ASSERT_EQ(ctx.QextCell.size(), U(s.CellCount()));
+    for (int i = 0; i < s.CellCount(); ++i) {
+      const Real a = s.x[U(i)] - s.x[0], b = s.x[U(i) + 1] - s.x[0];
+      EXPECT_NEAR(ctx.QextCell[U(i)], (b * b - a * a) / 2, 1e-15L) << i;
+    }
+  };
+  ThinOutNo(ctx, {3, true, true, true, 0});
+  FinishRegrid(ctx, 0, 0);
+  check("thinned to 4 cells");
+  RegridInputs in;
+  in.Rho0 = 1;
+  in.Mode = 2;  // new cells copy their neighbour
+  ShiftExisting(ctx, 6, true, false, in);
+  FinishRegrid(ctx, 0, 0);
+  check("extended to 6 cells");
+  EXPECT_NEAR(ctx.QextX0, 6 * ctx.h0, 1e-18L);
 }
 
 }  // namespace
