@@ -40,12 +40,13 @@ void RegridBegin(TMainForm& form, TInitional& init, TRegridDialog& regrid) {
   regrid.Load(form.Len, init.x1Edit != 0 ? init.x1Edit : 1);
 }
 
-void RegridFinish(TMainForm& form, TInitional& init, TRegridDialog& r) {
+bool RegridApply(TMainForm& form, TInitional& init, TRegridDialog& r) {
   SimContext& c = form.Ctx();
   if (!c.State)
     throw RegridError("there is no state to regrid: build one first ([init]) or load a profile");
   const RegridInputs in = InputsOf(init, c);
   const int N0 = c.State->CellCount();
+  const int shiftDiv0 = c.ShiftDiv;
   bool askSave = false;
   switch (r.Operation) {
     case kThinOut:
@@ -89,19 +90,29 @@ void RegridFinish(TMainForm& form, TInitional& init, TRegridDialog& r) {
   init.Rho0 = c.rho0 != 0 ? c.rho0 : init.Rho0;
   init.rho0l = c.rho0l;
   init.CheckOut = c.ShiftDiv < 0;
-  init.xShiftDiv = std::abs(c.ShiftDiv);
-  if (init.xShiftDiv != 0) init.At("xShiftDiv").Press();
-  r.Dimension = N;
-  if (askSave) {
-    const Button b = c.Port().Ask("Save(print) settings?", {Button::Yes, Button::No});
-    if (b == Button::Yes && init.PrintDialog) init.PrintDialog();
+  if (c.ShiftDiv != shiftDiv0) {
+    // The length of the second material follows its cell count (its cells
+    // are h0 wide, or narrower by the density ratio in the equal-mass mesh).
+    init.xShiftDiv = std::abs(c.ShiftDiv);
+    init.x0Shift = init.xShiftDiv * c.h0 / in.x1;
+    if (c.Dspc == 1 && c.rho0l != 0) init.x0Shift *= c.rho0 / c.rho0l;
+    init.RightDiv = N - init.xShiftDiv;
   }
+  r.Dimension = N;
   // As by OK: the main window takes back the mesh fields.
   ApplyMotionAndBounds(form, init);
   form.Len = init.Len;
   form.Dimension = N;
   form.Rho0 = init.Rho0;
   form.X0Shift = init.CheckOut ? -init.x0Shift : init.x0Shift;
+  return askSave;
+}
+
+void RegridFinish(TMainForm& form, TInitional& init, TRegridDialog& r) {
+  if (RegridApply(form, init, r)) {
+    const Button b = form.Ctx().Port().Ask("Save(print) settings?", {Button::Yes, Button::No});
+    if (b == Button::Yes && init.PrintDialog) init.PrintDialog();
+  }
   InitShiftComplete(form);
 }
 

@@ -21,5 +21,9 @@ void RegridBegin(TMainForm& form, TInitional& init, TRegridDialog& regrid);
 // divide by m, "&Len" outside the equal-mass plane mesh, a Cancel at one of
 // the cell-0 questions.
 void RegridFinish(TMainForm& form, TInitional& init, TRegridDialog& regrid);
+// The operation and the mesh fields only, without the questions and the
+// table (a series of profiles shifted one after the other); true when the
+// cell count changed.
+bool RegridApply(TMainForm& form, TInitional& init, TRegridDialog& regrid);
 
 }  // namespace tessmar
