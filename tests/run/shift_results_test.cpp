@@ -155,5 +155,28 @@ TEST_F(ShiftSeries, TheSourceDirectoryIsNeverWrittenTo) {
   }
 }
 
+// A key pressed between files asks "Stop?"; Yes ends the series after the
+// files already written.
+TEST_F(ShiftSeries, AKeyBetweenFilesAsksToStop) {
+  struct StopPort : ScriptedQuestionPort {
+    Button Ask(std::string_view text, ButtonSet buttons, MessageKind kind) override {
+      const Button b = ScriptedQuestionPort::Ask(text, buttons, kind);
+      return text == "Stop?" ? Button::Yes : b;
+    }
+  } port;
+  TSession s(&port);
+  Prepare(s, port, root / "out");
+  s.Regrid().Operation = kShiftExisting;
+  ShiftResultsHooks hooks;
+  hooks.KeyPressed = [] { return true; };
+  int confirmed = 0;
+  hooks.ConfirmShift = [&] { return ++confirmed > 0; };
+  const ShiftResultsOutcome r = ShiftResults(s.Form, s.Init(), s.Regrid(), true, hooks);
+  EXPECT_EQ(confirmed, 1);
+  EXPECT_TRUE(r.Stopped);
+  EXPECT_EQ(r.Written, 1);
+  EXPECT_FALSE(fs::exists(root / "out" / (names[1] + ".DAT")));
+}
+
 }  // namespace
 }  // namespace tessmar
