@@ -58,6 +58,8 @@ void InitShiftBegin(TMainForm& form, TInitional& init, InitCause cause) {
     init.RadioGroup1 = init.FileHadEnergy ? kEnerg : (init.FileHadTemp ? kTemp : kPress);
   }
   init.EnterMainMaterialMode();
+  // Init over an existing state: the fields start from it.
+  if (cause == InitCause::kInit && c.State) init.PresetFromState();
   // A state that covers the mesh fields shows whether it carries a source.
   if (c.State && c.State->CellCount() >= init.Dimension) init.QextShow();
 }

@@ -124,7 +124,9 @@ TEST_F(Regrid, ThinOutKeepsMassAndEnergyInEveryGeometry) {
     EXPECT_NEAR(ctx.h0, c.m * h0, 1e-18L);
     EXPECT_NEAR(Mass(), mass, 1e-16L * mass);
     EXPECT_NEAR(Internal(), e, 1e-16L * e);
-    if (c.dspc != 1) EXPECT_NEAR(NodeMassSum(), mass, 1e-15L * mass);
+    if (c.dspc != 1) {
+      EXPECT_NEAR(NodeMassSum(), mass, 1e-15L * mass);
+    }
     EXPECT_EQ(ctx.State->P[U(n)], ctx.Pout);  // the ghost
     for (int i = 0; i < n; ++i) ASSERT_GT(ctx.State->Density(i), 0) << i;
   }
@@ -273,7 +275,9 @@ TEST_F(Regrid, ShiftExistingCutsAndAddsAtEitherEnd) {
     EXPECT_EQ(ctx.State->CellCount(), 25);
     for (int i = 0; i < 25; ++i) EXPECT_EQ(ctx.State->E[U(i)], E[U(i)]);
     for (int j = 0; j <= 25; ++j) EXPECT_EQ(ctx.State->x[U(j)], x[U(j)]);
-    if (dspc == 0) EXPECT_NEAR(NodeMassSum(), Mass(), 1e-15L);
+    if (dspc == 0) {
+      EXPECT_NEAR(NodeMassSum(), Mass(), 1e-15L);
+    }
 
     // 5 cells at the inner end: the initial state of the main material.
     const Real mass = Mass();
@@ -287,7 +291,9 @@ TEST_F(Regrid, ShiftExistingCutsAndAddsAtEitherEnd) {
     }
     for (int i = 5; i < 30; ++i) EXPECT_EQ(ctx.State->E[U(i)], E[U(i - 5)]);
     EXPECT_NEAR(Mass(), mass + 5 * 0.125L * ctx.h0, 1e-15L);
-    if (dspc == 0) EXPECT_NEAR(NodeMassSum(), Mass(), 1e-15L);
+    if (dspc == 0) {
+      EXPECT_NEAR(NodeMassSum(), Mass(), 1e-15L);
+    }
 
     // 3 cells at the outer end, of the initial width, behind the last node.
     const Real xEnd = ctx.State->x[30];
@@ -299,7 +305,9 @@ TEST_F(Regrid, ShiftExistingCutsAndAddsAtEitherEnd) {
       EXPECT_NEAR(ctx.State->Density(j - 1), 0.125L, 1e-14L);
     }
     EXPECT_EQ(ctx.State->x[30], xEnd);
-    if (dspc == 0) EXPECT_NEAR(NodeMassSum(), Mass(), 1e-15L);
+    if (dspc == 0) {
+      EXPECT_NEAR(NodeMassSum(), Mass(), 1e-15L);
+    }
   }
 }
 
