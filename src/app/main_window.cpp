@@ -132,7 +132,7 @@ class IntegrWindow : public QDialog {
     show(&TIntegrValues::Ed, v.T2PanelVisible);
     rcPanel_->setVisible(v.RCPanelVisible);
     if (!rhoC_->hasFocus()) rhoC_->SetValue(v.Rho_C);
-    xrc_->setText(QString::fromStdString(v.Text(v.x_rc)));
+    xrc_->setText(QString::fromStdString(v.XrcText()));
   }
 
  private:

@@ -28,6 +28,9 @@ struct TIntegrValues {
   Real Eadd = 0;   // energy added since the state was built
   Real Rho_C = 0;  // critical density
   Real x_rc = 0;   // its position relative to Lx0 (cm)
+  // Whether any cell reaches Rho_C; without one x_rc is the inner end's and
+  // the window shows "no crossing".
+  bool RcCrossing = true;
   bool RCPanelVisible = false;
   bool RefrVisible = false;
   std::string Refr;  // refraction index text
@@ -41,6 +44,8 @@ struct TIntegrValues {
   // The format of every numeric field of the window: %.4g with ".".
   TNumStringFormat Format;
   [[nodiscard]] std::string Text(Real value) const { return Format.ToText(value); }
+  // What the x_rc field shows.
+  [[nodiscard]] std::string XrcText() const { return RcCrossing ? Text(x_rc) : "no crossing"; }
 };
 
 }  // namespace tessmar
