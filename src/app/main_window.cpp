@@ -435,6 +435,10 @@ void MainWindow::BuildMenus() {
   });
   dialogs->addAction("&Integral values", this, [this] { IntegrClick(); });
   dialogs->addAction("&Layers table", this, [this] { LayersClick(); });
+  // Regridding of the present state and of a saved series.
+  dialogs->addAction("&Regrid (thin out, shift, spline, reset)...", this,
+                     [this] { RegridClick(); });
+  dialogs->addAction("S&hift results...", this, [this] { ShiftResultsClick(); });
 }
 
 void MainWindow::WireSession() {
