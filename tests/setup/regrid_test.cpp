@@ -341,6 +341,58 @@ TEST_F(Regrid, CellsAddedToATwoTemperatureStateAreFilledInFull) {
   }
 }
 
+// A two-temperature state: thinning keeps the ion and the electron energy
+// apart, each to round-off; a spline of linear temperatures leaves every
+// array of the class as it was.
+TEST_F(Regrid, TwoTemperatureArraysFollowThinningAndSpline) {
+  ctx.ElEe.Install([](Real Te, Real) { return 1e-3L * Te; });
+  ctx.ElPe.Install([](Real Te, Real rho) { return 2e-3L / 3 * rho * Te; });
+  ctx.ElKappa.Install([](Real, Real, Real) { return 0.0L; });
+  ctx.NoConduct = false;
+  ctx.NoThermo = false;
+  SelectEOS(ctx, eq_type::kIdealGas, 0, true, false);
+  Build(0, 24, 0, kTiTeT0);
+  auto& s = dynamic_cast<THydro2T&>(*ctx.State);
+  for (int i = 0; i < 24; ++i) {  // electrons hotter toward the end
+    s.Te[U(i)] = 1 + 0.5L * i;
+    s.Ee[U(i)] = 1e-3L * s.Te[U(i)];
+    s.E[U(i)] = s.Ei[U(i)] + s.Ee[U(i)];
+  }
+  auto sum = [&](const std::vector<Real>& a) {
+    Real e = 0;
+    for (int i = 0; i < s.CellCount(); ++i) e += s.CellMassOf(i) * a[U(i)];
+    return e;
+  };
+  const Real ei = sum(s.Ei), ee = sum(s.Ee);
+  ThinOutNo(ctx, {4, true, true, true, 0});
+  FinishRegrid(ctx, 0, 0);
+  EXPECT_EQ(s.CellCount(), 6);
+  EXPECT_NEAR(sum(s.Ei), ei, 1e-16L * ei);
+  EXPECT_NEAR(sum(s.Ee), ee, 1e-16L * ee);
+  for (int i = 0; i < 6; ++i) EXPECT_NEAR(s.E[U(i)], s.Ei[U(i)] + s.Ee[U(i)], 1e-15L);
+
+  for (int i = 0; i < 6; ++i) {  // linear Ti and Te, states from the slots
+    const auto k = U(i);
+    s.T[k] = 1 + 0.25L * i;
+    s.Te[k] = 2 + 0.5L * i;
+    const Real rho = s.Density(i);
+    s.Ei[k] = ctx.IonEi(s.T[k], rho);
+    s.Ee[k] = ctx.ElEe(s.Te[k], rho);
+    s.E[k] = s.Ei[k] + s.Ee[k];
+    s.Pi[k] = ctx.IonPi(s.T[k], rho);
+    s.Pe[k] = ctx.ElPe(s.Te[k], rho);
+    s.P[k] = s.Pi[k] + s.Pe[k];
+  }
+  const std::vector<Real> Te = s.Te, E = s.E, Pe = s.Pe, P = s.P;
+  SplineSmooth(ctx, 2, Inputs());
+  for (int i = 0; i < 6; ++i) {
+    EXPECT_NEAR(s.Te[U(i)], Te[U(i)], 1e-15L) << i;
+    EXPECT_NEAR(s.E[U(i)], E[U(i)], 1e-14L) << i;
+    EXPECT_NEAR(s.Pe[U(i)], Pe[U(i)], 1e-15L) << i;
+    EXPECT_NEAR(s.P[U(i)], P[U(i)], 1e-14L) << i;
+  }
+}
+
 TEST_F(Regrid, SmoothingKeepsLinearSequencesAndTheEnds) {
   std::vector<Real> a;
   for (int i = 0; i <= 10; ++i) a.push_back(3 + 0.5L * i);
