@@ -447,6 +447,18 @@ TEST_F(Regrid, ResetClampsItsCountAndRestoresTheInitialState) {
   EXPECT_EQ(ResetToInit(ctx, 500, false, Inputs()), 20);  // clamped
   for (int i = 0; i < 20; ++i) EXPECT_EQ(s.T[U(i)], 1);
   EXPECT_NEAR(NodeMassSum(), Mass(), 1e-15L);
+
+  // The second material at the outer end of the equal-mass mesh: its reset
+  // cells are narrower by the density ratio and take its EOS.
+  Build(1, 20, -6);
+  THydrStat& g = *ctx.State;
+  for (int i = 0; i < 20; ++i) g.T[U(i)] = 7;
+  EXPECT_EQ(ResetToInit(ctx, 4, true, Inputs()), 4);
+  for (int i = 16; i < 20; ++i) {
+    EXPECT_EQ(g.T[U(i)], 1);
+    EXPECT_NEAR(g.Density(i), 1, 1e-14L);
+    EXPECT_NEAR(g.P[U(i)], ctx.EosPl(1, 1), 1e-15L);
+  }
 }
 
 }  // namespace
