@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "core/hydr_stat.h"
+#include "run/main_form.h"
 #include "run/run_fixture.h"
 #include "run/table.h"
+#include "run/visc_dialog.h"
 
 namespace tessmar {
 namespace {
@@ -41,6 +43,31 @@ TEST(CriticalDensity, TheCrossingStaysInsideTheTarget) {
   Rho_CExit(fx.f);
   EXPECT_TRUE(iv.RcCrossing);
   EXPECT_EQ(iv.x_rc + fx.ctx.Lx0, 3.1L);
+}
+
+}  // namespace
+}  // namespace tessmar
+
+namespace tessmar {
+namespace {
+
+// Before a state or an EOS exists: the integral values and the viscosity's
+// OK read nothing and divide by no UnitScale of 0.
+TEST(IntegralValues, NothingIsReadBeforeAStateOrAnEosExists) {
+  ScriptedQuestionPort port;
+  SimContext ctx(&port);
+  TMainForm f(ctx);
+  ctx.UnitScale = 0;
+  f.Integr.Rho_C = 1;
+  ComputeIntegrals(f);
+  Rho_CExit(f);
+  EXPECT_EQ(f.Integr.Es, 0);
+  EXPECT_EQ(f.Integr.x_rc, 0);
+  TAViscDialog v(ctx);
+  v.Load();
+  v.ViscType = 2;
+  EXPECT_EQ(v.OkBtnClick(), 0);  // no scale without a velocity unit: off
+  EXPECT_EQ(ctx.ViscScale, 0);
 }
 
 }  // namespace
