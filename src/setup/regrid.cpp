@@ -726,7 +726,11 @@ void ShiftExisting(SimContext& c, int N, bool last, bool v00, const RegridInputs
     for (int k = 0; k < D; ++k) {
       const int i = at + k;
       bool filled = false;
-      if (in.Mode != 2) {
+      // The second material at the outer end is filled from T0l in "Temp"
+      // mode only, at the inner end always; the main material in "Press"
+      // and "Temp" mode; otherwise the neighbouring old cell is copied.
+      const bool fill = glassOut ? in.Mode == 1 : (glassIn || in.Mode != 2);
+      if (fill) {
         try {
           Real T = glass ? in.T0l : in.Tini;
           if (!glass && in.Mode == 0) T = c.EosTofP(in.Pini, in.Rho0);
@@ -947,6 +951,7 @@ void FinishRegrid(SimContext& c, Real rho0lField, Real rho0lEos) {
   c.L = N * h0;
   CreateOrResizeAll(c, s.Class(), N);
   c.h0 = h0;
+  // The other two levels start as copies of the regridded one.
   for (THydrStat* o : {c.NewState.get(), c.IterState.get()}) {
     if (!o || o == &s) continue;
     o->x = s.x;
@@ -954,6 +959,20 @@ void FinishRegrid(SimContext& c, Real rho0lField, Real rho0lEos) {
     o->P = s.P;
     o->T = s.T;
     o->E = s.E;
+    if (auto* a = dynamic_cast<TThermState*>(&s); a && dynamic_cast<TThermState*>(o)) {
+      auto* b = dynamic_cast<TThermState*>(o);
+      b->Te = a->Te, b->Ei = a->Ei, b->Ee = a->Ee;
+    }
+    if (auto* a = dynamic_cast<THydro2T*>(&s); a && dynamic_cast<THydro2T*>(o)) {
+      auto* b = dynamic_cast<THydro2T*>(o);
+      b->Pe = a->Pe, b->Pi = a->Pi;
+    }
+    if (auto* a = dynamic_cast<THydro2Telast*>(&s); a && dynamic_cast<THydro2Telast*>(o)) {
+      auto* b = dynamic_cast<THydro2Telast*>(o);
+      b->Sxx = a->Sxx, b->RefStrain = a->RefStrain;
+    }
+    if (auto* a = dynamic_cast<TNoMet*>(&s); a && dynamic_cast<TNoMet*>(o))
+      dynamic_cast<TNoMet*>(o)->Z = a->Z;
   }
   SetReferencePositions(c, rho0lField, rho0lEos);
   c.QextX0 = (N - std::abs(c.ShiftDiv)) * c.h0;
