@@ -147,7 +147,7 @@ class IntegrWindow : public QDialog {
     show(&TIntegrValues::Ed, v.T2PanelVisible);
     rcPanel_->setVisible(v.RCPanelVisible);
     if (!rhoC_->hasFocus()) rhoC_->SetValue(v.Rho_C);
-    xrc_->setText(QString::fromStdString(v.Text(v.x_rc)));
+    xrc_->setText(QString::fromStdString(v.XrcText()));
     refr_->setVisible(v.RefrVisible);
     refr_->setText(QString::fromStdString(v.Refr));
   }
@@ -460,6 +460,10 @@ void MainWindow::BuildMenus() {
   });
   dialogs->addAction("&Integral values", this, [this] { IntegrClick(); });
   dialogs->addAction("&Layers table", this, [this] { LayersClick(); });
+  // Regridding of the present state and of a saved series.
+  dialogs->addAction("&Regrid (thin out, shift, spline, reset)...", this,
+                     [this] { RegridClick(); });
+  dialogs->addAction("S&hift results...", this, [this] { ShiftResultsClick(); });
 }
 
 void MainWindow::WireSession() {

@@ -105,6 +105,10 @@ class MainWindow : public QMainWindow {
   ReflDialogResult ReflectanceDialog(Treflectance& r);
   bool SaveOptionsDialog();
   void VisClick(bool down);
+  // --- Regridding: the regridding dialog over the present state, and
+  // "Shift results" over a directory of saved profiles ---
+  void RegridClick();
+  void ShiftResultsClick();
 
   // Settings as a run file, and a run file into the dialogs (without Calculate).
   // Opening starts a new session first (every dialog at its defaults, no

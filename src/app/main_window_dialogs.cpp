@@ -15,11 +15,15 @@
 #include "materials/eos/eos_dialog.h"
 #include "run/init_shift.h"
 #include "run/profile_files.h"
+#include "run/regrid_action.h"
+#include "run/shift_results.h"
 #include "run/table.h"
 #include "runfile/run_file.h"
 #include "runfile/run_file_writer.h"
 #include "setup/elast_dialog.h"
 #include "setup/init_dialog.h"
+#include "setup/regrid.h"
+#include "setup/regrid_dialog.h"
 
 namespace tessmar::app {
 
@@ -185,6 +189,45 @@ void MainWindow::FormatClick() {
     tableCols_ = -1;
     RefreshResults();
   }
+}
+
+// --- Regridding ---
+
+void MainWindow::RegridClick() {
+  if (calculating_) return;
+  TSession& s = *session_;
+  try {
+    RegridBegin(s.Form, s.Init(), s.Regrid());
+  } catch (const RegridError& e) {
+    port_->Inform(e.what(), MessageKind::Error);
+    return;
+  }
+  DialogForm form(s.Regrid(), port_.get(), {}, this);
+  if (RunDialog(form) != QDialog::Accepted) return;
+  try {
+    s.RegridClick();
+  } catch (const ActionRefused& e) {
+    port_->Inform(e.what(), MessageKind::Error);
+  }
+  tableCols_ = -1;
+  RefreshResults();
+  SyncFromForm();
+}
+
+void MainWindow::ShiftResultsClick() {
+  if (calculating_) return;
+  TSession& s = *session_;
+  ShiftResultsHooks hooks;
+  // The regridding dialog over the first profile of the series.
+  hooks.ConfirmShift = [this, &s] {
+    RegridBegin(s.Form, s.Init(), s.Regrid());
+    DialogForm form(s.Regrid(), port_.get(), {}, this);
+    return RunDialog(form) == QDialog::Accepted;
+  };
+  ShiftResults(s.Form, s.Init(), s.Regrid(), false, hooks);
+  tableCols_ = -1;
+  RefreshResults();
+  SyncFromForm();
 }
 
 }  // namespace tessmar::app

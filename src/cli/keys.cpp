@@ -98,6 +98,16 @@ const Question kQuestions[] = {
     {"Set init (EOS) denity to ",
      {Button::Yes, Button::No, Button::Cancel},
      "--from: the profile is not loaded"},
+    // Regridding ([[regrid]]).
+    {"Reset P0 = ",
+     {Button::Yes, Button::No, Button::Cancel},
+     "[[regrid]] \"&Len\": the thin-out is not done (answer Yes or No)"},
+    {"Reset T0 = ",
+     {Button::Yes, Button::No, Button::Cancel},
+     "[[regrid]] \"&Len\": the thin-out is not done (answer Yes or No)"},
+    {"Reset Te0 = ",
+     {Button::Yes, Button::No, Button::Cancel},
+     "[[regrid]] \"&Len\": the thin-out is not done (answer Yes or No)"},
 };
 
 void PrintQuestions(std::ostream& out) {

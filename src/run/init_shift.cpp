@@ -12,23 +12,19 @@
 
 namespace tessmar {
 
-void SetReferencePositions(SimContext& c, Real rho0lField, Real rho0lEos) {
-  if (c.ShiftDiv <= 0) {
-    c.Lx0 = c.ShiftDiv * c.h0 + c.L;
-    if (c.ShiftDiv < 0 && c.Dspc == 1) c.Lx0 = 0;
-    c.xGr0 = c.Lx0;
-  } else if (c.Dspc == 1) {
-    c.Lx0 = c.L - c.ShiftDiv * c.h0;
-    c.xGr0 = 0;
-  } else {
-    c.Lx0 = c.L;
-    c.xGr0 = c.ShiftDiv * c.h0;
-    if (rho0lEos != 0 && std::fabs(rho0lField / rho0lEos - 1) > 0.01L) {
-      c.Lx0 -= c.xGr0;
-      c.xGr0 *= rho0lField / rho0lEos;
-      c.Lx0 += c.xGr0;
-    }
-  }
+void ApplyMotionAndBounds(TMainForm& form, const TInitional& init) {
+  SimContext& c = form.Ctx();
+  // The closures of the heat conduction at both ends: "T0 =" holds the end
+  // cell at its temperature, the two adiabatic items let no heat through.
+  c.SetHeatBoundaries(init.Bound0 == kBoundT0, init.BoundQ == kBoundT0, init.Tq, init.T0);
+  if (init.Bound0 == kBoundFlat) c.HeatBCLeft = HeatBC::kZeroGradient;
+  if (init.BoundQ == kBoundFlat) c.HeatBCRight = HeatBC::kZeroGradient;
+  c.NoMove = init.MoveType == kNoMove;
+  c.LeftFixed = init.MoveType == kV0Zero || init.MoveType == kNoMove;
+  c.LeftNonNeg = init.MoveType == kXNonNeg || init.MoveType == kNoMove;
+  form.TwoTemperature = init.InitProfile > k1T || init.FixTe;
+  form.Elastic = init.CheckElast;
+  if (c.State && c.State->Class() == SolverClass::ThermState) c.NoMove = true;
 }
 
 void InitShiftBegin(TMainForm& form, TInitional& init, InitCause cause) {
@@ -63,6 +59,8 @@ void InitShiftBegin(TMainForm& form, TInitional& init, InitCause cause) {
     init.RadioGroup1 = init.FileHadEnergy ? kEnerg : (init.FileHadTemp ? kTemp : kPress);
   }
   init.EnterMainMaterialMode();
+  // Init over an existing state: the fields start from it.
+  if (cause == InitCause::kInit && c.State) init.PresetFromState();
   // A state that covers the mesh fields shows whether it carries a source.
   if (c.State && c.State->CellCount() >= init.Dimension) init.QextShow();
 }
@@ -73,17 +71,7 @@ BuildResult InitShiftFinish(TMainForm& form, TInitional& init, bool addLayer) {
   const BuildResult r = init.OkBtnClick(addLayer);
   if (r != BuildResult::kAccepted && r != BuildResult::kAll) return r;
 
-  // The closures of the heat conduction at both ends: "T0 =" holds the end
-  // cell at its temperature, the two adiabatic items let no heat through.
-  c.SetHeatBoundaries(init.Bound0 == kBoundT0, init.BoundQ == kBoundT0, init.Tq, init.T0);
-  if (init.Bound0 == kBoundFlat) c.HeatBCLeft = HeatBC::kZeroGradient;
-  if (init.BoundQ == kBoundFlat) c.HeatBCRight = HeatBC::kZeroGradient;
-  c.NoMove = init.MoveType == kNoMove;
-  c.LeftFixed = init.MoveType == kV0Zero || init.MoveType == kNoMove;
-  c.LeftNonNeg = init.MoveType == kXNonNeg || init.MoveType == kNoMove;
-  form.TwoTemperature = init.InitProfile > k1T || init.FixTe;
-  form.Elastic = init.CheckElast;
-  if (c.State && c.State->Class() == SolverClass::ThermState) c.NoMove = true;
+  ApplyMotionAndBounds(form, init);
 
   form.Len = init.Len;
   form.x1Edit = init.x1Edit;

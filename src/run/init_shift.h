@@ -5,6 +5,7 @@
 // the result table and the energy reference.
 
 #include "setup/init_dialog.h"
+#include "setup/regrid.h"
 
 namespace tessmar {
 
@@ -28,11 +29,13 @@ BuildResult InitShiftFinish(TMainForm& form, TInitional& init, bool addLayer = f
 // "Save(print) Layers table?" asked. Also when the dialog is cancelled after
 // "&Add layer" built layers.
 void InitShiftComplete(TMainForm& form);
+// The motion of the ends and the heat-conduction closures the dialog sets,
+// and the model flags of the main window (as the dialog's OK applies them).
+void ApplyMotionAndBounds(TMainForm& form, const TInitional& init);
 // Both, without showing anything (the reader's Init/Shift after a load).
 bool InitShift(TMainForm& form, TInitional& init, InitCause cause);
 
-// Reference positions of the outer surface (Lx0) and of the interface with
-// the second material (xGr0) from ShiftDiv.
-void SetReferencePositions(SimContext& ctx, Real rho0lField, Real rho0lEos);
+// SetReferencePositions (the reference positions Lx0 and xGr0 from ShiftDiv)
+// lives with the regridding that shares it: setup/regrid.h.
 
 }  // namespace tessmar

@@ -29,6 +29,9 @@ struct TIntegrValues {
   Real Eadd = 0;   // energy added since the state was built
   Real Rho_C = 0;  // critical density
   Real x_rc = 0;   // its position relative to Lx0 (cm)
+  // Whether any cell reaches Rho_C; without one x_rc is the inner end's and
+  // the window shows "no crossing".
+  bool RcCrossing = true;
   bool RCPanelVisible = false;
   // "Refraction": the complex field Refr shows (R, P) of the refraction
   // data, hidden until the refraction-data window is closed with OK.
@@ -54,6 +57,8 @@ struct TIntegrValues {
     RefrValue = z;
     Refr = ComplexText(z);
   }
+  // What the x_rc field shows.
+  [[nodiscard]] std::string XrcText() const { return RcCrossing ? Text(x_rc) : "no crossing"; }
 };
 
 }  // namespace tessmar

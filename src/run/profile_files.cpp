@@ -257,8 +257,7 @@ std::string SideFileText(const TMainForm& f) {
   if (f.TwoTemperature)
     out += "Ei = " + iv.Text(iv.Ei) + "   Ee = " + iv.Text(iv.Ee) +
            "   Ee-add = " + iv.Text(iv.Ed) + kEol;
-  if (iv.RCPanelVisible)
-    out += "x(rho = " + iv.Text(iv.Rho_C) + ") - L = " + iv.Text(iv.x_rc) + kEol;
+  if (iv.RCPanelVisible) out += "x(rho = " + iv.Text(iv.Rho_C) + ") - L = " + iv.XrcText() + kEol;
   if (iv.RefrVisible) out += "Refract = " + iv.Refr + kEol;
   return out;
 }

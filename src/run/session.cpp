@@ -14,6 +14,7 @@
 #include "run/graphs.h"
 #include "run/init_shift.h"
 #include "run/profile_files.h"
+#include "run/regrid_action.h"
 #include "run/table.h"
 #include "run/time_history.h"
 #include "run/visc_dialog.h"
@@ -22,6 +23,8 @@
 #include "setup/layers_tab.h"
 #include "setup/qext_dialog.h"
 #include "setup/reflectance.h"
+#include "setup/regrid.h"
+#include "setup/regrid_dialog.h"
 
 namespace tessmar {
 
@@ -64,7 +67,8 @@ TSession::TSession(QuestionPort* port)
       tablesl_(std::make_unique<TTablesDialog>(Ctx, true)),
       refract_(std::make_unique<TRefractData>(Ctx, refrMemory_)),
       refl_(std::make_unique<Treflectance>(Ctx)),
-      elast_(std::make_unique<TElastParDialog>(Ctx)) {
+      elast_(std::make_unique<TElastParDialog>(Ctx)),
+      regrid_(std::make_unique<TRegridDialog>(Ctx)) {
   eosLeft_->SetLeft(true);
   Form.Init = init_.get();
   Form.Eos = eos_.get();
@@ -292,6 +296,26 @@ std::vector<RunTable> TSession::Tables() {
                "model of the optics; its OK runs after the keys: with R0Edit = 0 it takes R0 "
                "from the state built before it"});
   t.back().InUse = [this] { return refl_->Stored(); };
+  // --- Regridding: each [[regrid]] element acts on the state the tables
+  // before it left (the [init] build, or a profile loaded with --from) ---
+  RunTable regrid{"regrid",
+                  regrid_.get(),
+                  true,
+                  [this] {
+                    try {
+                      RegridBegin(Form, *init_, *regrid_);
+                    } catch (const RegridError& e) {
+                      throw ActionRefused(e.what());
+                    }
+                  },
+                  [this] { RegridClick(); },
+                  "regridding of the present state: Operation \"Thin out\" (Mult, ThinBy, "
+                  "lMult, mMult, xMult), \"S&hift existing\" (Dimension, Last, V00), "
+                  "\"Spline\" (SplNum) or \"Reset (N?) to init\" (ReSetNum, Last); the "
+                  "values of [init] fill new and reset cells"};
+  regrid.InUse = [] { return false; };
+  t.push_back(std::move(regrid));
+  // --- end of regridding ---
   t.push_back({"viscosity", visc_.get(), false, [this] { visc_->Load(); },
                [this] { Form.Vis = visc_->OkBtnClick() > 0; },
                "artificial viscosity; a positive type switches the Vis button on"});
@@ -330,6 +354,14 @@ std::vector<RunTable> TSession::Tables() {
   t.push_back({"run", &Form, false, nullptr, [this] { Calculate(); },
                "end time and output interval; Calculate runs after the keys"});
   return t;
+}
+
+void TSession::RegridClick() {
+  try {
+    RegridFinish(Form, *init_, *regrid_);
+  } catch (const RegridError& e) {
+    throw ActionRefused(std::string("the regridding was not done: ") + e.what());
+  }
 }
 
 void TSession::SetRunFileDir(const std::string& dir) {

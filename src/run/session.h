@@ -36,6 +36,7 @@ class Treflectance;
 // window goes) or "Close" (result Cancel).
 enum class RefrClose { kOk, kExit, kClose };
 class TElastParDialog;
+class TRegridDialog;
 
 // Raised by a table's action when the dialog refuses the values it was given;
 // the text names the control that needs a value.
@@ -111,6 +112,12 @@ class TSession {
   void TakePresetShearModulus();
   // The table dialog of the main (false) or the left (true) material.
   [[nodiscard]] TTablesDialog& TablesDialog(bool left) { return left ? *tablesl_ : *tables_; }
+  // --- Regridding: the four buttons of the initial-state dialog with the
+  // thin-out dialog (run-file table [[regrid]]) ---
+  [[nodiscard]] TRegridDialog& Regrid() { return *regrid_; }
+  // Run the operation the regridding dialog names on the present state;
+  // ActionRefused when it cannot run (nothing changed).
+  void RegridClick();
 
   // One entry per layer of ctx.Layers while the target is layered.
   [[nodiscard]] const std::vector<TLayerSettings>& LayerSettings() const { return layerSettings_; }
@@ -165,6 +172,7 @@ class TSession {
   std::unique_ptr<Treflectance> refl_;
   std::unique_ptr<TElastParDialog> elast_;
   Real presetG_ = 0;  // the preset shear modulus last taken
+  std::unique_ptr<TRegridDialog> regrid_;
   std::vector<TLayerSettings> layerSettings_;
   // Run files: whether [init] builds the first of several layers, whether
   // the [[layer]] element being applied is the last, and whether one is open.

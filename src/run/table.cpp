@@ -315,8 +315,10 @@ bool CellText(const TMainForm& f, TableCol k, int i, bool all, std::string& out)
   const TNumStringFormat& fmt = f.NumStr;
   const auto* th = AsThermal(s);
   const auto* h2 = As2T(s);
-  const Real x1 = f.x1Edit;
-  const Real U = ctx.UnitScale;
+  // Table units: a unit of 0 (no EOS chosen yet, a length unit typed as 0)
+  // shows the internal values.
+  const Real x1 = f.x1Edit != 0 ? f.x1Edit : 1;
+  const Real U = ctx.UnitScale != 0 ? ctx.UnitScale : 1;
   auto num = [&](Real v) {
     out = fmt.ToText(v);
     return true;
@@ -469,7 +471,8 @@ void FillRows(TMainForm& f, bool all) {
     if (t.ColCount() > 0 && all) t.Cell(0, r) = std::to_string(N);
     if (t.ColCount() > 1) t.Cell(1, r) = f.NumStr.ToText(s.x[N] / f.x1Edit);
     if (t.ColCount() > 2 && all) t.Cell(2, r).assign(1, '0');
-    if (t.ColCount() > 3) t.Cell(3, r) = f.NumStr.ToText(s.v[N] / ctx.UnitScale);
+    if (t.ColCount() > 3)
+      t.Cell(3, r) = f.NumStr.ToText(s.v[N] / (ctx.UnitScale != 0 ? ctx.UnitScale : 1));
     if (t.ColCount() > 4) t.Cell(4, r) = FormFieldText(f, "Pout", f.Pout);
   }
 }
@@ -534,13 +537,27 @@ void ComputeIntegrals(TMainForm& f) {
   iv.Ed = (th && f.TwoTemperature) ? U2 * G * ed : 0;
   iv.Es = iv.Et + iv.Ek + (nm && f.TwoTemperature ? iv.Ed : 0);
   iv.Eadd = iv.Es - f.E0;
-  if (iv.RCPanelVisible && iv.Rho_C > 0) iv.x_rc = CriticalDensityPosition(s, iv.Rho_C) - ctx.Lx0;
+  if (iv.RCPanelVisible && iv.Rho_C > 0) {
+    iv.x_rc = CriticalDensityPosition(s, iv.Rho_C) - ctx.Lx0;
+    iv.RcCrossing = HasCriticalCrossing(s, iv.Rho_C);
+  }
+}
+
+bool HasCriticalCrossing(const THydrStat& s, Real rhoC) {
+  for (int i = 0; i < s.CellCount(); ++i)
+    if (s.Density(i) >= rhoC) return true;
+  return false;
 }
 
 Real CriticalDensityPosition(const THydrStat& s, Real rhoC) {
   const int N = s.CellCount();
   if (N <= 0) return 0;
+  // Outside the target is vacuum: with no cell as dense as rhoC the search
+  // stops at cell 0 and there is no crossing (the inner end is returned).
+  if (!HasCriticalCrossing(s, rhoC)) return s.x[0];
   if (N == 1) return s.x[1];
+  // The outermost cell dense enough meets the vacuum at its outer node.
+  if (s.Density(N - 1) >= rhoC) return s.x[N];
   int k = N - 2;
   while (k >= 0 && rhoC > s.Density(k)) --k;
   k += 1;
@@ -561,8 +578,10 @@ void Rho_CExit(TMainForm& f) {
   TIntegrValues& iv = f.Integr;
   iv.RCPanelVisible = iv.Rho_C > 0;
   const SimContext& ctx = f.Ctx();
-  if (iv.RCPanelVisible && ctx.State && ctx.State->CellCount() > 0)
+  if (iv.RCPanelVisible && ctx.State && ctx.State->CellCount() > 0) {
     iv.x_rc = CriticalDensityPosition(*ctx.State, iv.Rho_C) - ctx.Lx0;
+    iv.RcCrossing = HasCriticalCrossing(*ctx.State, iv.Rho_C);
+  }
 }
 
 }  // namespace tessmar

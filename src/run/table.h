@@ -69,8 +69,10 @@ void ComputeIntegrals(TMainForm& f);
 // Rho_C > 0; then x_rc is computed.
 void Rho_CExit(TMainForm& f);
 // Position (cm) where the density profile crosses rhoC, searched from the
-// outside.
+// outside; the inner end x[0] when no cell reaches rhoC.
 Real CriticalDensityPosition(const THydrStat& s, Real rhoC);
+// Whether any cell of the state is at least as dense as rhoC.
+bool HasCriticalCrossing(const THydrStat& s, Real rhoC);
 
 // Re-format the state columns of every row with f.NumStr: x, the state arrays,
 // Pi and P with the "-0" rule, P1T and Pe(rho&Ti), the distance column, and in

@@ -72,16 +72,16 @@ TInitional::TInitional(SimContext& ctx) : DialogModel("init", "Initional"), ctx_
   AddReal("Dist", "&d ", Dist, 0).Help("length scale d of the growth shape, x1 units");
   AddReal("Pout", "P_out", Pout, 0).Help("external pressure on both ends, GPa");
   AddChoice("Bound0", "0 Bound", Bound0, {"T0 =", "T' = 0", "k = 0"}, kBoundNoFlux)
-      .Help("left heat-conduction boundary");
+      .Help("left heat-conduction boundary")
+      .OnExit([this] { BoundClick(); });
   AddReal("T0", "T0 =", T0, 0).Help("fixed temperature of the left boundary, K");
   AddChoice("BoundQ", "End Bound", BoundQ, {"T0 =", "T' = 0", "k = 0"}, kBoundNoFlux)
-      .Help("right heat-conduction boundary");
+      .Help("right heat-conduction boundary")
+      .OnExit([this] { BoundClick(); });
   AddReal("Tq", "T0 =", Tq, 0).Help("fixed temperature of the right boundary, K");
   AddChoice("MoveType", "Move", MoveType, {"P0 = Pout", "x >= 0", "v0 = 0", "No move"}, kP0Pout)
       .Help("motion of the left end; \"No move\" freezes the mesh")
-      .OnExit([this] {
-        if (DspcEdit > 1 && MoveType < kV0Zero) MoveType = kV0Zero;
-      });
+      .OnExit([this] { MoveTypeChange(); });
   AddChoice("InitProfile", "Init profile", InitProfile,
             {"1T", "Ti, (Te = T0)", "Te, (Ti = T0)", "Eq: Te = Ti", "Ti,  (Te = Tlast)",
              "Te, (Ti = Tlast)"},
@@ -109,15 +109,12 @@ TInitional::TInitional(SimContext& ctx) : DialogModel("init", "Initional"), ctx_
   AddLabel("QPrLabel", QPrLabel);
   ShowQextLabels(false);
   AddCheck("CheckKeepVL", "Keep &vL", CheckKeepVL, false)
-      .Help("the right end keeps its velocity")
-      .OnExit([this] {
-        ctx_.KeepVL = CheckKeepVL;
-        At("VL").SetVisible(CheckKeepVL);
-        At("V_PPoutCheck").SetVisible(CheckKeepVL);
-      });
+      .Help("the right end keeps its velocity (VL is taken from the present state)")
+      .OnExit([this] { KeepVLClick(); });
   AddReal("VL", "vL", VL, 0).Help("velocity of the right end (units of UnitScale)");
   AddCheck("V_PPoutCheck", "(P_Pout)", V_PPoutCheck, false)
-      .Help("right-end velocity proportional to the pressure excess over P_out");
+      .Help("right-end velocity proportional to the pressure excess over P_out")
+      .OnExit([this] { VPPoutClick(); });
   AddInteger("DspcEdit", "D sp&c", DspcEdit, 1)
       .Range(0, 3)
       .Help("geometry: 1 plane equal-mass, 0 plane per-cell masses, 2 cylinder, 3 sphere")
@@ -181,7 +178,12 @@ void TInitional::DefaultDist() {
   const bool temp = RadioGroup1 == kTemp;
   const Real xi = temp ? Tini : Pini, xg = temp ? Tgr : Pgr;
   const Real span = Len - xf;
-  const Real lg = (xi > 0 && xg > 0) ? std::log(xg / xi) : 0;
+  // A length is proposed only for a ratio of the end values that has a
+  // logarithm other than 0 (equal values are set on purpose by the Pgr/Tgr
+  // rules). The exponential keeps the sign (it tells from which end the
+  // profile grows); the square and 2/3 roots take its magnitude.
+  const Real ratio = xi != 0 ? xg / xi : 0;
+  const Real lg = ratio > 0 && ratio != 1 ? std::log(ratio) : 0;
   switch (GrouthFunc) {
     case kStep:
     case kPoly: Dist = span; break;
@@ -193,10 +195,10 @@ void TInitional::DefaultDist() {
       if (lg != 0) Dist = span / lg;
       break;
     case kGauss:
-      if (lg > 0) Dist = span / std::sqrt(lg);
+      if (lg != 0) Dist = span / std::sqrt(std::fabs(lg));
       break;
     case kExp15:
-      if (lg > 0) Dist = span / std::pow(lg, 2.0L / 3);
+      if (lg != 0) Dist = span / std::cbrt(lg * lg);
       break;
     default: break;
   }

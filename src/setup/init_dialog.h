@@ -173,6 +173,10 @@ class TInitional : public DialogModel {
   // On showing the dialog with a state of at least N cells: "&Q external"
   // ticked exactly when the state has a source.
   void QextShow();
+  // On showing the dialog over an existing state (main-material mode): the
+  // motion from the state's class, the profile fields from its last cell,
+  // VL from its right end, the boundaries from the installed closures.
+  void PresetFromState();
 
  private:
   // Field rules that keep the dialog consistent.
@@ -187,6 +191,11 @@ class TInitional : public DialogModel {
   void QextClick();
   void ShowQextLabels(bool show);
   void SetUpSource();
+  // Rules that read the present state (init_rules.cpp).
+  void KeepVLClick();
+  void VPPoutClick();
+  void MoveTypeChange();
+  void BoundClick();
 
   // Density of the flat part: the new layer's in add-layer mode.
   [[nodiscard]] Real FlatDensity() const;

@@ -1319,6 +1319,30 @@ TEST(ResultTableModel, TitlesRowIsTheHeaderAndCellsFollow) {
   EXPECT_EQ(view.rowAt(view.viewport()->height() - 2), 9999);
 }
 
+// --- Regridding from the Dialogs menu ---
+
+// The tube thinned out by the regridding dialog: the window's table follows
+// the new cell count; without a state the dialog is not shown at all.
+TEST(MainWindow, RegridDialogThinsTheTubeAndTheTableFollows) {
+  Tube t(200);
+  bool shown = false;
+  t.fillers["regrid"] = [&shown](DialogForm& f) {
+    shown = true;
+    Type(f, {{"Operation", "Thin out"}, {"Mult", "4"}});
+  };
+  t.w.RegridClick();  // no state yet: a message, no dialog
+  EXPECT_FALSE(shown);
+  ASSERT_FALSE(t.answers.messages.empty());
+  EXPECT_NE(t.answers.messages.back().find("no state to regrid"), std::string::npos);
+  t.Build();
+  ASSERT_EQ(t.w.Session().Ctx.State->CellCount(), 200);
+  t.w.RegridClick();
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(t.w.Session().Ctx.State->CellCount(), 50);
+  EXPECT_EQ(t.w.Session().Form.Dimension, 50);
+  EXPECT_EQ(t.w.Session().Ctx.ShiftDiv, 25);
+}
+
 }  // namespace
 }  // namespace tessmar::app
 
