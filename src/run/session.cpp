@@ -344,7 +344,11 @@ std::vector<RunTable> TSession::Tables() {
               "no permittivity model is set: the table that sets one must come before "
               "[refraction]");
         RefractionClosed(RefrClose::kOk);
-        w.ChooseRPFile(true);
+        // A batch run creates its output directory only when the run starts;
+        // until then the first calculation of the run chooses the file.
+        const std::string dir = Form.SaveOptions.Dir;
+        std::error_code ec;
+        if (dir.empty() || std::filesystem::is_directory(dir, ec)) w.ChooseRPFile(true);
       },
       "refraction data after every saved interval: R and P of the layered surface for the "
       "probe wavelength Lambda, the rows in RPFile (relative to the save directory) and "

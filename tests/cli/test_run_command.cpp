@@ -49,6 +49,25 @@ TEST(RunCommand, SmallShockTubeRunsToItsEndTime) {
   EXPECT_NE(log.str().find("finished: t = 0.1 (100.0%)"), std::string::npos) << log.str();
 }
 
+// The optical histories of a run into an output directory that does not exist
+// yet: the run creates it when it starts, and the refraction data choose
+// their file then, so that no row is lost and the run is not refused.
+TEST(RunCommand, OpticalHistoriesGoIntoAnOutputDirectoryTheRunCreates) {
+  Scratch s;
+  RunOptions o;
+  o.file = std::string(TESSMAR_EXAMPLES_DIR) + "/gold-film-2t.toml";
+  o.outDir = (s.dir / "new" / "out").string();
+  o.sets = {"run.EndTmLV=0.05"};
+  std::ostringstream log;
+  ASSERT_EQ(RunCommand(o, log), 0) << log.str();
+  for (const char* name : {"R.dat", "RP.DAT", "0p5ps_opt.dat"}) {
+    std::ifstream in(s.dir / "new" / "out" / name);
+    int lines = 0;
+    for (std::string line; std::getline(in, line);) ++lines;
+    EXPECT_GE(lines, 2) << name << "\n" << log.str();
+  }
+}
+
 TEST(RunCommand, InputTheSessionRefusesIsStatusTwoAndWritesNothing) {
   struct Case {
     const char* name;
