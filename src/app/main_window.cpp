@@ -46,6 +46,7 @@
 #include "runfile/run_file.h"
 #include "runfile/run_file_writer.h"
 #include "setup/init_dialog.h"
+#include "setup/spallation_dialog.h"
 
 namespace tessmar::app {
 
@@ -469,6 +470,13 @@ void MainWindow::WireSession() {
   };
   s.EosLeft().OpenTableDialog = s.Eos().OpenTableDialog;
   s.Eos().ShowElectronDialog = [this] { ThermalDialog(); };
+  // While a run file is applied, "Sp&all" takes the settings of its [spallation].
+  s.Eos().OpenSpallDialog = [this, batch = s.Eos().OpenSpallDialog] {
+    return replaying_ ? batch() : SpallationDialog();
+  };
+  s.Spallation().PrintDialog = [this] {
+    if (DialogForm* form = DialogForm::OpenFormOf(session_->Spallation())) form->Print();
+  };
   s.EosLeft().ShowElectronDialog = [this] { ThermalDialog(); };
   // "Save(print) settings?" answered Yes prints the form that asked.
   auto printOpen = [](const DialogModel& m) {

@@ -92,6 +92,8 @@ class MainWindow : public QMainWindow {
   // pre-heating dialog of its PreHt button.
   QextDialogResult SourceDialog();
   QextDialogResult PreHeatingDialog(TQextDialog& preHeating);
+  // The "Spallation" dialog of the EOS dialog's "Sp&all"; true on OK.
+  bool SpallationDialog();
   bool SaveOptionsDialog();
   void VisClick(bool down);
 

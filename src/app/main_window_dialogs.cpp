@@ -19,6 +19,7 @@
 #include "runfile/run_file.h"
 #include "runfile/run_file_writer.h"
 #include "setup/init_dialog.h"
+#include "setup/spallation_dialog.h"
 
 namespace tessmar::app {
 
@@ -109,6 +110,24 @@ QextDialogResult MainWindow::SourceDialog() {
     return QextDialogResult::kNo;
   }
   return QextDialogResult::kCancel;
+}
+
+bool MainWindow::SpallationDialog() {
+  TSpallation& sp = session_->Spallation();
+  sp.FormShow();
+  DialogFormOptions o;
+  o.accept = [&sp] {
+    switch (sp.OkBtnClick()) {
+      case SpallDialogResult::kOk: return 1;
+      case SpallDialogResult::kCancel: return -1;
+      default: return 0;
+    }
+  };
+  o.packVisible = true;  // the density model's panel only while it is in force
+  DialogForm form(sp, port_.get(), o, this);
+  const bool ok = RunDialog(form) == QDialog::Accepted;
+  if (ok) MarkUsed("spallation");
+  return ok;
 }
 
 QextDialogResult MainWindow::PreHeatingDialog(TQextDialog& p) {

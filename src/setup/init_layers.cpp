@@ -134,6 +134,7 @@ MaterialRecord TInitional::CurrentMaterial() const {
   m.ElDPeDTe = c.ElDPeDTe.Fn();
   m.MatDPeDTe = c.MatDPeDTe.Fn();
   m.SpallOn = c.SpallOn;
+  if (c.SpallOn) m.Spall = std::make_shared<const SpallParams>(c.Spall);
   m.ElAlphaRho = c.ElAlphaRho;
   m.ElRho0 = c.ElRho0;
   m.ElRhoMd = c.ElRhoMd;
@@ -298,7 +299,8 @@ void TInitional::SelectMaterial(int k) {
   c.ElDPeDTe.Install(m.ElDPeDTe);
   c.MatDPeDTe.Install(m.MatDPeDTe);
   c.ElAlphaRho = m.ElAlphaRho;
-  c.SpallOn = m.SpallOn;
+  c.SpallOn = m.SpallOn && m.Spall;
+  if (c.SpallOn) c.Spall = *m.Spall;
 }
 
 }  // namespace tessmar
