@@ -8,6 +8,9 @@
 
 #include "base/question_port.h"
 #include "core/fracture.h"
+#include "materials/eos/eos_select.h"
+#include "materials/eos/ideal_gas.h"
+#include "setup/init_dialog.h"
 
 namespace tessmar {
 namespace {
@@ -136,6 +139,29 @@ TEST(SpallationDialog, ApplyLeavesTheSettingsTheSolversRead) {
 TEST(SpallationDialog, EveryFieldExplainsItself) {
   Rig r;
   for (const Field& f : r.d.Fields()) EXPECT_FALSE(f.HelpText().empty()) << f.Name();
+}
+
+TEST(SpallationDialog, ANewTargetStartsWithoutTheTensionOfTheLastOne) {
+  ScriptedQuestionPort port;
+  SimContext ctx(&port);
+  SetReducedIdealGas(ctx.IdealGas, 1.4L, 1);
+  SelectEOS(ctx, eq_type::kIdealGas, 0, false, false);
+  ctx.NoConduct = true;
+  ctx.NoThermo = true;
+  TInitional init(ctx);
+  init.Len = 1;
+  init.Dimension = 10;
+  init.Rho0 = 0.125L;
+  init.RadioGroup1 = kPress;
+  init.InitProfile = k1T;
+  ctx.SpallOn = true;
+  ctx.Tneg.assign(10, -1e-12L);  // every cell of the previous target broken
+  port.QueueAnswer(Button::No);  // "Save(print) settings?"
+  init.At("Pini").Set(Real{0.1L});
+  init.At("xf").Set(Real{1});
+  ASSERT_EQ(init.OkBtnClick(), BuildResult::kAccepted)
+      << init.Focus() << ::testing::PrintToString(port.Texts());
+  EXPECT_TRUE(ctx.Tneg.empty());
 }
 
 }  // namespace
