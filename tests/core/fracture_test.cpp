@@ -313,5 +313,48 @@ TEST(TensionRecord, WithoutACriterionMetTheFilmOnlyCountsTime) {
   }
 }
 
+TEST(TensionRecord, TheOneTemperaturePassBreaksAStretchedRod) {
+  // The same stretching with one temperature and conduction (TCaldrith):
+  // broken cells hold the foam pressure or none, and a negative entry.
+  const Real rho0 = 2.7L, ci = 0.9e-3L, B = 76;
+  SimContext ctx;
+  ctx.SetGeometry(1);
+  ctx.L = 1e-5L;
+  ctx.rho0 = rho0;
+  ctx.UnitScale = 1e5L;
+  const int N = 40;
+  CreateOrResizeAll(ctx, SolverClass::Caldrith, N);
+  ctx.dm = ctx.h0 * rho0;
+  ctx.EosE.Install([=](Real T, Real) { return ci * T; });
+  ctx.EosCv.Install([=](Real, Real) { return ci; });
+  ctx.EosP.Install(
+      [=](Real T, Real rho) { return B * (rho / rho0 - 1) + 2 * rho * ci * (T - 300); });
+  ctx.IonKappa.Install([](Real, Real) { return Real{1e-3L}; });
+  auto& s = *ctx.State;
+  for (int j = 0; j <= N; ++j) {
+    s.x[j] = j * ctx.h0;
+    s.v[j] = 1e5L * (2 * Real(j) / N - 1);
+  }
+  for (int i = 0; i < N; ++i) {
+    s.T[i] = 300;
+    s.E[i] = ctx.EosE(300, rho0);
+    s.P[i] = 0;
+  }
+  ctx.dtMax = 1e-13L;
+  ctx.SpallOn = true;
+  ctx.Spall.CheckNucl = false;
+  ctx.Spall.CheckPliq = true;
+  ctx.Spall.Pliq0 = -2;
+  ctx.Spall.SolidToo = true;
+  test::RunTo(ctx, 2e-12L, 1e-14L);
+  int broken = 0;
+  for (int i = 0; i < N; ++i) {
+    if (ctx.Tneg[i] >= 0) continue;
+    ++broken;
+    EXPECT_EQ(ctx.State->P[i], 0) << i;
+  }
+  EXPECT_GT(broken, 0);
+}
+
 }  // namespace
 }  // namespace tessmar
