@@ -61,6 +61,7 @@ struct SpallParams {
   Real SpallB = kSpallB;
   Real SpallTc = 6595;      // K
   Real SpallSigma0 = 0;     // erg/cm2, sigma at T = 0
+  Real SigmaM = 0;          // erg/cm2, sigma at the melting point (shown in the layers table)
   Real SpallSigma0r = 830;  // factor of the density model
   Real SpallRhoC = 0;       // g/cm3, vapour density at Tc
   Real SpallEi0 = 1.68742L;

@@ -241,6 +241,10 @@ void TInitional::WriteLayersWindow(bool newMaterial, bool addLayer) {
     row.TeC = m.TeC;
     row.VeC = m.VeC;
     row.G = CheckElast ? m.ShearG : 0;
+    // The material's strength: sigma(Tm) of the nucleation criterion, else
+    // the liquid limit at T = 0.
+    if (m.SpallOn && m.Spall)
+      row.S0 = tab.Format.ToText(m.Spall->CheckNucl ? m.Spall->SigmaM : m.Spall->Pliq0);
     tab.AddMaterialRow(row);
   }
   tab.LayersTable.ClearRows();

@@ -281,6 +281,7 @@ void TSpallation::Apply() {
   s.SpallB = kSpallB;
   s.SpallTc = TcEdit;
   s.SpallSigma0 = sigma0Edit;
+  s.SigmaM = sigma_mEdit;
   const bool densityModel = At("RadioGroup1").Visible() && RadioGroup1 == 1;
   s.SigmaOfT = !densityModel;
   if (densityModel) {
