@@ -49,6 +49,7 @@
 #include "setup/elast_dialog.h"
 #include "setup/init_dialog.h"
 #include "setup/refract_data.h"
+#include "setup/spallation_dialog.h"
 
 namespace tessmar::app {
 
@@ -502,6 +503,13 @@ void MainWindow::WireSession() {
   };
   s.EosLeft().OpenTableDialog = s.Eos().OpenTableDialog;
   s.Eos().ShowElectronDialog = [this] { ThermalDialog(); };
+  // While a run file is applied, "Sp&all" takes the settings of its [spallation].
+  s.Eos().OpenSpallDialog = [this, batch = s.Eos().OpenSpallDialog] {
+    return replaying_ ? batch() : SpallationDialog();
+  };
+  s.Spallation().PrintDialog = [this] {
+    if (DialogForm* form = DialogForm::OpenFormOf(session_->Spallation())) form->Print();
+  };
   s.EosLeft().ShowElectronDialog = [this] { ThermalDialog(); };
   // "Save(print) settings?" answered Yes prints the form that asked.
   auto printOpen = [](const DialogModel& m) {

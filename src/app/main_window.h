@@ -103,6 +103,8 @@ class MainWindow : public QMainWindow {
   // The reflectance dialog, opened by ticking "CalcRefr" in the electron
   // thermal parameters; returns how it closed.
   ReflDialogResult ReflectanceDialog(Treflectance& r);
+  // The "Spallation" dialog of the EOS dialog's "Sp&all"; true on OK.
+  bool SpallationDialog();
   bool SaveOptionsDialog();
   void VisClick(bool down);
   // --- Regridding: the regridding dialog over the present state, and

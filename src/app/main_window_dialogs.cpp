@@ -24,6 +24,7 @@
 #include "setup/init_dialog.h"
 #include "setup/regrid.h"
 #include "setup/regrid_dialog.h"
+#include "setup/spallation_dialog.h"
 
 namespace tessmar::app {
 
@@ -125,6 +126,24 @@ QextDialogResult MainWindow::SourceDialog() {
     return QextDialogResult::kNo;
   }
   return QextDialogResult::kCancel;
+}
+
+bool MainWindow::SpallationDialog() {
+  TSpallation& sp = session_->Spallation();
+  sp.FormShow();
+  DialogFormOptions o;
+  o.accept = [&sp] {
+    switch (sp.OkBtnClick()) {
+      case SpallDialogResult::kOk: return 1;
+      case SpallDialogResult::kCancel: return -1;
+      default: return 0;
+    }
+  };
+  o.packVisible = true;  // the density model's panel only while it is in force
+  DialogForm form(sp, port_.get(), o, this);
+  const bool ok = RunDialog(form) == QDialog::Accepted;
+  if (ok) MarkUsed("spallation");
+  return ok;
 }
 
 QextDialogResult MainWindow::PreHeatingDialog(TQextDialog& p) {

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/fracture.h"
 #include "core/heat_source.h"
 #include "core/hydr_stat.h"
 #include "core/hydro_step.h"
@@ -47,8 +48,8 @@ bool TCaldrith::EnergyPass(const THydrStat& old, const THydrStat& prev, Real dt,
   TThermalScratch& S = c.Thermal;
   S.Reserve(N);
   if (!notFirst) StepSource(c, c.Time, c.Time + dt);
-  // With spallation on, the tension record is revised here first (fracture
-  // model); until it exists the option cannot be chosen.
+  // With spallation on, the tension record is created or revised first.
+  if (c.SpallOn) BeginTensionPass(c, old, dt);
 
   const int sd = c.ShiftDiv;
   const int k = c.GeomExp;
@@ -143,7 +144,42 @@ bool TCaldrith::EnergyPass(const THydrStat& old, const THydrStat& prev, Real dt,
     const bool gasCompressed =
         old.P[i] >= 0 && v[i + 1] < v[i] && c.EosIsGas && c.EosIsGas(old.T[i], old.Density(i));
     if (brokenBefore || gasCompressed) separate(i);
-    // With spallation on, the cell's fracture state is revised here instead.
+  }
+  // The fracture state of the main-material cells that did not separate.
+  if (c.SpallOn) {
+    for (int i = 0; i < N; ++i) {
+      if (S.skipP[i] || IsSecond(sd, i, N)) continue;
+      const Real rho = S.rho[i];
+      Real& e = c.Tneg[static_cast<std::size_t>(i)];
+      if (e < 0) {
+        const Real pf = c.Spall.Foam ? FoamPressure(c.Spall, rho) : 0;
+        const bool gas = c.EosIsGas && c.EosIsGas(T[i], rho);
+        if (!gas && P[i] > pf) {
+          e = P[i] > 0 ? 0 : std::fabs(e);  // compressed again: it heals
+        } else {
+          if (pf == 0 && P[i] >= 0) e = 0;
+          P[i] = pf;
+          S.skipP[i] = 1;
+        }
+      } else if (P[i] >= 0) {
+        e = 0;
+      } else if (!(v[i + 1] > v[i])) {
+        // Tension without stretching that the old state did not hold: the cell
+        // lets go of it as a separation does.
+        const Real rhoO = OldDensity(old, i);
+        const bool oldGas = c.EosIsGas && c.EosIsGas(old.T[i], rhoO);
+        if (old.P[i] >= 0 && !oldGas && c.EosP(old.T[i], rhoO) < 0) separate(i);
+      } else {
+        TensionEntryForStep(c.Tneg, i, dt, old.P[i], P[i]);
+        const bool judged = c.Spall.SolidToo || !c.EosIsMelted || c.EosIsMelted(T[i], rho);
+        if (judged &&
+            FractureTest(c, i, StretchingRate(*this, old, i), rho, T[i], P[i], E[i], T[i])) {
+          e = -std::fabs(e);
+          P[i] = c.Spall.Foam ? FoamPressure(c.Spall, rho) : 0;
+          S.skipP[i] = 1;
+        }
+      }
+    }
   }
   for (int i = 0; i < N; ++i) {
     if (S.skipP[i]) continue;

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <string>
 
+#include "core/fracture.h"
 #include "core/heat_source.h"
 #include "core/hydr_stat.h"
 #include "core/hydro_step.h"
@@ -54,6 +55,15 @@ void Select(SimContext& c, const LayerSpan& l) {
   if (l.material >= 0 && c.SelectMaterialFn) c.SelectMaterialFn(l.material);
 }
 
+// Whether the fracture model is on for the material in the slots or for any
+// material of a layered target.
+bool AnySpallation(const SimContext& c) {
+  if (c.SpallOn) return true;
+  for (const MaterialRecord& m : c.Materials)
+    if (m.SpallOn) return true;
+  return false;
+}
+
 }  // namespace
 
 const std::vector<TLayerSpan>& LayerSpans(SimContext& c, int N) {
@@ -69,8 +79,9 @@ bool THydro2T::EnergyPass(const THydrStat& oldBase, const THydrStat& prevBase, R
   TThermalScratch& S = c.Thermal;
   S.Reserve(N);
   if (!notFirst) StepSource(c, c.Time, c.Time + dt);
-  // With spallation on, the tension record is created or revised here first
-  // (fracture model); until it exists the option cannot be chosen.
+  // With spallation on, the tension record is created or revised first.
+  const bool spall = AnySpallation(c);
+  if (spall) BeginTensionPass2T(c, old, prev, *this, dt);
   const int sd = c.ShiftDiv;
   const std::vector<LayerSpan>& spans = Spans(c, N);
   const bool single = spans.size() == 1 && spans.front().material < 0;
@@ -276,6 +287,10 @@ bool THydro2T::EnergyPass(const THydrStat& oldBase, const THydrStat& prevBase, R
       // a. relaxation
       Real dTi = T[i] - prev.T[i];
       T[i] += w * dTi;
+      // A broken cell may not cool below its surroundings by the expansion
+      // work it no longer does.
+      if (spall && c.SpallOn && c.Tneg[static_cast<std::size_t>(i)] < 0 && T[i] < old.T[i])
+        floorTi(i);
       Real dTe = Te[i] - prev.Te[i];
       Te[i] += w * dTe;
       // b. temperatures that are not positive
@@ -400,7 +415,8 @@ bool THydro2T::EnergyPass(const THydrStat& oldBase, const THydrStat& prevBase, R
 
       // e. separation inside a layer
       const bool edge = i == l.first || i == l.last;
-      if (!(Qrun == 0 && edge) && !S.skipP[i] && Qrun < 0) {
+      bool closing = Qrun == 0 && edge;
+      if (!closing && !S.skipP[i] && Qrun < 0) {
         const bool wasBroken = old.Pi[i] == 0 && c.IonPi(old.T[i], old.Density(i)) < 0;
         const bool gasCompressed = old.P[i] >= 0 && v[i + 1] < v[i] && c.EosIsGas &&
                                    c.EosIsGas(old.T[i], old.Density(i)) &&
@@ -408,10 +424,48 @@ bool THydro2T::EnergyPass(const THydrStat& oldBase, const THydrStat& prevBase, R
         if (wasBroken || gasCompressed) {
           Qrun = Pi[i];
           separate(i);
+          closing = true;
         }
       }
-      // f. With spallation on, the tension record of the cell is revised here
-      //    (fracture model).
+      // f. the tension record of the cell and its fracture
+      if (spall && c.SpallOn && !closing && !S.skipP[i]) {
+        Real& e = c.Tneg[static_cast<std::size_t>(i)];
+        if (e < 0) {
+          if (c.Spall.Foam) {
+            const Real pf = FoamPressure(c.Spall, rho);
+            if (Qrun <= pf || (c.EosIsGas && c.EosIsGas(T[i], rho))) {
+              Pi[i] = pf;
+              Pe[i] = 0;
+              if (pf == 0 && Qrun >= 0) e = 0;
+            } else {
+              e = Qrun > 0 ? 0 : std::fabs(e);  // compressed again: it heals
+            }
+          } else if (Qrun < 0) {
+            separate(i);
+          } else {
+            e = Qrun > 0 ? 0 : std::fabs(e);
+          }
+        } else if (Qrun < 0 && v[i + 1] > v[i]) {
+          const Real rhoO = OldDensity(old, i);
+          const Real Qold = old.Pi[i] + c.ElPe(std::min(old.T[i], old.Te[i]), rhoO);
+          TensionEntryForStep(c.Tneg, i, dt, Qold, Qrun);
+          const bool judged = c.Spall.SolidToo || !c.EosIsMelted || c.EosIsMelted(T[i], rho);
+          if (judged &&
+              FractureTest(c, i, StretchingRate(*this, old, i), rho, T[i], Qrun, Ei[i], Te[i])) {
+            e = -std::fabs(e);
+            if (c.Spall.Foam) {
+              Pi[i] = FoamPressure(c.Spall, rho);
+              Pe[i] = 0;
+            } else {
+              Pi[i] = 0;
+              marker(i);
+            }
+            S.skipP[i] = S.skipE[i] = 1;
+          }
+        } else if (Qrun > 0) {
+          e = 0;
+        }
+      }
 
       // g. closing
       E[i] = Ei[i] + Ee[i];

@@ -69,7 +69,7 @@ bool LocExempt(const SimContext& ctx, const THydrStat& old, const THydro2T* twoT
   if (ctx.ShiftDiv > 0 && i == ctx.ShiftDiv) return true;
   if (ctx.ShiftDiv < 0 && i == N - 1 + ctx.ShiftDiv) return true;
   if (ctx.ShiftDiv == 0 && (i == 0 || i == N - 1)) return true;
-  return twoT && old.P[i] == twoT->Pi[i] && twoT->Pe[i] != 0 && (old.P[i] == 0 || ctx.Foam);
+  return twoT && old.P[i] == twoT->Pi[i] && twoT->Pe[i] != 0 && (old.P[i] == 0 || ctx.Spall.Foam);
 }
 
 }  // namespace

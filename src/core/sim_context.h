@@ -21,6 +21,7 @@
 #include "base/question_port.h"
 #include "base/real.h"
 #include "base/slot.h"
+#include "core/fracture.h"
 #include "core/sweep.h"
 #include "core/thermal_scratch.h"
 
@@ -101,7 +102,8 @@ struct MaterialRecord {
   std::function<Real(Real, Real)> ElDPeDTe, MatDPeDTe;
   std::function<Real(Real, Real, Real)> ElKappa;
   bool SpallOn = false;
-  Real ShearG = 0;  // GPa, 0 without the elastic model
+  std::shared_ptr<const SpallParams> Spall;  // the fracture settings; none without spallation
+  Real ShearG = 0;                           // GPa, 0 without the elastic model
   Real ElAlphaRho = 0;
   Real ElRho0 = 0;
   Real ElRhoMd = 0;
@@ -318,6 +320,12 @@ class SimContext {
   // the stress unlimited.
   Real ShearG = 0;
   Real HEL = 0;
+  // The fracture settings of the material being processed (core/fracture.h).
+  SpallParams Spall;
+  // Append a line to SpallTraceFile ("Spall.dat" in the working directory when
+  // empty) for every cell that breaks.
+  bool TraceSpallation = false;
+  std::string SpallTraceFile;
   // Install the material of record k (Materials[k]) into the slots before a
   // layer's cells are processed; set by the program that owns the dialogs.
   Slot<void(int)> SelectMaterialFn{"SelectMaterial"};
@@ -362,7 +370,6 @@ class SimContext {
   Real TScall = 2;
   Real TSchift = -291.8305827L;
   bool SpallOn = false;
-  bool Foam = false;     // spallation option "Foam:": broken cells keep a foam pressure
   Real KappaConst = 0;   // constant of the "&kappa" conductivity option (main material)
   Real KappaConstl = 0;  // same for the left material
   IdealGasParams IdealGas;

@@ -509,6 +509,9 @@ void TraceBitBtnClick(TMainForm& form) {
     }
   }
   form.TraceSpallation = ctx.Port().Ask("Trace spallation", {Button::Ok, Button::No}) == Button::Ok;
+  // The fracture test appends its records to "Spall.dat" in the working directory.
+  ctx.TraceSpallation = form.TraceSpallation;
+  ctx.SpallTraceFile = "Spall.dat";
 }
 
 bool FormCloseQuery(TMainForm& form) {

@@ -868,6 +868,15 @@ bool ReadProfile(TMainForm& f, const std::string& name, bool quiet) {
       f.EosDensity ? f.EosDensity(true) : (glassK != 0 ? ctx.rho0l / glassK : ctx.rho0l);
   SetReferencePositions(ctx, init ? init->rho0l : ctx.rho0l, glassEos);
   f.LastReadDir = WithDirSeparator(DirectoryOf(name));
+  // The tension record belongs to the state just read: the one saved beside
+  // this profile, or none, never an earlier state's.
+  ctx.Tneg.clear();
+  if (ctx.SpallOn) {
+    std::ifstream tn(f.LastReadDir + "Tneg.dat", std::ios::binary);
+    std::ostringstream text;
+    if (tn) text << tn.rdbuf();
+    if (tn && !ReadTensionRecord(ctx, text.str(), s.CellCount())) ctx.Tneg.clear();
+  }
   if (gammaSeen && f.Eos) {
     TEosDialog& eos = *f.Eos;
     eos.EqType = ctx.UnitScale == 1 ? eq_type::kIdealGas : eq_type::kIdealGasOf;

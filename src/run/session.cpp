@@ -25,6 +25,7 @@
 #include "setup/reflectance.h"
 #include "setup/regrid.h"
 #include "setup/regrid_dialog.h"
+#include "setup/spallation_dialog.h"
 
 namespace tessmar {
 
@@ -59,6 +60,7 @@ TSession::TSession(QuestionPort* port)
       eosLeft_(std::make_unique<TEosDialog>(Ctx)),
       thermal_(std::make_unique<TThermParamDialog>(Ctx)),
       qext_(std::make_unique<TQextDialog>(Ctx)),
+      spall_(std::make_unique<TSpallation>(Ctx)),
       init_(std::make_unique<TInitional>(Ctx)),
       visc_(std::make_unique<TAViscDialog>(Ctx)),
       format_(std::make_unique<TNumFormatDialog>()),
@@ -86,6 +88,17 @@ TSession::TSession(QuestionPort* port)
   Ctx.SelectMaterialFn.Install([this](int k) { init_->SelectMaterial(k); });
   // "CalcRefr" of the electron dialog hands over to the reflectance dialog.
   thermal_->OpenReflectanceDialog = [this](bool& calcRefr) { refl_->HandOver(calcRefr); };
+  // "Sp&all" without a dialog on screen (run files): the settings accepted
+  // from [spallation]; the desktop program shows the dialog instead.
+  eos_->OpenSpallDialog = [this] {
+    eosAcceptedBySpall_ = true;
+    return spall_->Accepted();
+  };
+  // The electron dialog's material list sets the spallation list to the same metal.
+  thermal_->SetSpallMaterial = [this](std::string_view metal) { spall_->SelectMetal(metal); };
+  thermal_->SetSpallGold = [this](Real eta, Real Tc, Real Tm, Real sigmaM) {
+    spall_->SetGold(eta, Tc, Tm, sigmaM);
+  };
   init_->QextDialog = qext_.get();
   init_->OpenQextDialog = [this] { return SourceFromRunFile(); };
 
@@ -162,9 +175,19 @@ void TSession::RefractionClosed(RefrClose how) {
 
 std::vector<RunTable> TSession::Tables() {
   std::vector<RunTable> t;
-  t.push_back({"eos", eos_.get(), false, nullptr,
+  t.push_back({"spallation", spall_.get(), false, [this] { spall_->FormShow(); },
                [this] {
-                 if (eos_->AcceptEOS() != EosDialogResult::kOk)
+                 if (spall_->OkBtnClick() != SpallDialogResult::kOk)
+                   Refuse(*spall_, "the spallation settings were not accepted");
+               },
+               "fracture criteria of the main material; its OK runs after the keys, and "
+               "[eos] SpallBtn = true (after EqType) switches the model on"});
+  t.back().InUse = [this] { return spall_->Accepted(); };
+  t.push_back({"eos", eos_.get(), false, [this] { eosAcceptedBySpall_ = false; },
+               [this] {
+                 // A "Sp&all" press among the keys accepted the type already.
+                 const bool done = std::exchange(eosAcceptedBySpall_, false) && eos_->EqType < 0;
+                 if (!done && eos_->AcceptEOS() != EosDialogResult::kOk)
                    Refuse(*eos_, "the equation of state was not accepted");
                  Form.StatEqLabel = eos_->Description.first;
                },
@@ -178,7 +201,7 @@ std::vector<RunTable> TSession::Tables() {
                },
                "equation of state of the second (glass) material"});
   // Table sets named relative to the run file.
-  for (RunTable* e : {&t[0], &t[1]})
+  for (RunTable* e : {&t[1], &t[2]})
     e->FromFile = [this](const std::string& runFile) {
       SetRunFileDir(std::filesystem::path(runFile).parent_path().string());
     };

@@ -24,6 +24,7 @@ namespace tessmar {
 class TEosDialog;
 class TInitional;
 class TQextDialog;
+class TSpallation;
 enum class QextDialogResult;
 class TLayersTabForm;
 class TAViscDialog;
@@ -101,6 +102,7 @@ class TSession {
   [[nodiscard]] TThermParamDialog& Thermal() { return *thermal_; }
   [[nodiscard]] TInitional& Init() { return *init_; }
   [[nodiscard]] TQextDialog& Qext() { return *qext_; }
+  [[nodiscard]] TSpallation& Spallation() { return *spall_; }
   [[nodiscard]] TAViscDialog& Visc() { return *visc_; }
   [[nodiscard]] TNumFormatDialog& Format() { return *format_; }
   [[nodiscard]] TLayersTabForm& LayersTab() { return *layersTab_; }
@@ -162,6 +164,9 @@ class TSession {
   std::unique_ptr<TEosDialog> eos_, eosLeft_;
   std::unique_ptr<TThermParamDialog> thermal_;
   std::unique_ptr<TQextDialog> qext_;
+  std::unique_ptr<TSpallation> spall_;
+  // The "Sp&all" press of [eos] accepted the equation of state already.
+  bool eosAcceptedBySpall_ = false;
   std::unique_ptr<TInitional> init_;
   std::unique_ptr<TAViscDialog> visc_;
   std::unique_ptr<TNumFormatDialog> format_;

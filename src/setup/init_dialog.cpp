@@ -598,9 +598,11 @@ bool TInitional::Build(bool addLayer) {
   if (!rebuild) return false;  // the present arrays, and the layers they hold, stay
 
   if (!AddLayerMode) {
-    // A new target: the layers and materials of the previous one are gone.
+    // A new target: the layers and materials of the previous one are gone,
+    // and so is its tension record.
     c.Layers.clear();
     c.Materials.clear();
+    c.Tneg.clear();
   }
   // In add-layer mode the new cells follow the main material: before a second
   // material at the end of the target, else after the RightDiv cells.

@@ -135,6 +135,7 @@ MaterialRecord TInitional::CurrentMaterial() const {
   m.MatDPeDTe = c.MatDPeDTe.Fn();
   m.SpallOn = c.SpallOn;
   m.ShearG = CheckElast ? c.ShearG : 0;
+  if (c.SpallOn) m.Spall = std::make_shared<const SpallParams>(c.Spall);
   m.ElAlphaRho = c.ElAlphaRho;
   m.ElRho0 = c.ElRho0;
   m.ElRhoMd = c.ElRhoMd;
@@ -241,6 +242,10 @@ void TInitional::WriteLayersWindow(bool newMaterial, bool addLayer) {
     row.TeC = m.TeC;
     row.VeC = m.VeC;
     row.G = CheckElast ? m.ShearG : 0;
+    // The material's strength: sigma(Tm) of the nucleation criterion, else
+    // the liquid limit at T = 0.
+    if (m.SpallOn && m.Spall)
+      row.S0 = tab.Format.ToText(m.Spall->CheckNucl ? m.Spall->SigmaM : m.Spall->Pliq0);
     tab.AddMaterialRow(row);
   }
   tab.LayersTable.ClearRows();
@@ -299,7 +304,8 @@ void TInitional::SelectMaterial(int k) {
   c.ElDPeDTe.Install(m.ElDPeDTe);
   c.MatDPeDTe.Install(m.MatDPeDTe);
   c.ElAlphaRho = m.ElAlphaRho;
-  c.SpallOn = m.SpallOn;
+  c.SpallOn = m.SpallOn && m.Spall;
+  if (c.SpallOn) c.Spall = *m.Spall;
 }
 
 }  // namespace tessmar

@@ -89,6 +89,47 @@ TEST(ProfileWriter, TnegFileWithTheTensionRecord) {
             "-2.00000000000000E-0012\r\n 0.00000000000000E+0000\r\n");
 }
 
+TEST(ProfileReader, TheTensionRecordSurvivesSaveAndReload) {
+  RunFixture fx;
+  TinyState(fx);
+  fx.ctx.SpallOn = true;
+  fx.ctx.Tneg = {0, 1.234567890123e-12L, -2.5e-12L, 7e-13L};
+  fx.ctx.Time = 5e-12L;
+  const std::string dir = TempDir();
+  fx.f.SaveOptions.Dir = dir;
+  ASSERT_TRUE(WriteProfile(fx.f, dir + "a.DAT", false));
+
+  RunFixture in;
+  in.ctx.SpallOn = true;
+  in.ctx.Tneg = {-9, -9, -9, -9};    // what an earlier state left in memory
+  in.port.QueueAnswer(Button::Yes);  // With Thermocond
+  ASSERT_TRUE(ReadProfile(in.f, dir + "a.DAT", false));
+  ASSERT_EQ(in.ctx.Tneg.size(), 4u);
+  for (std::size_t i = 0; i < 4; ++i)
+    EXPECT_NEAR(in.ctx.Tneg[i], fx.ctx.Tneg[i], 1e-14L * 1e-12L) << i;
+  EXPECT_EQ(in.ctx.TnegTime, 5e-12L);
+  EXPECT_EQ(in.ctx.TnegStart, 2.5e-12L) << "the broken cell's tension began at 2.5 ps";
+}
+
+TEST(ProfileReader, AStaleTensionRecordNeverReachesAnotherState) {
+  // A record saved by an earlier run in another directory, and one left in
+  // memory: the profile read here has none beside it, so no cell of it is
+  // broken.
+  RunFixture fx;
+  TinyState(fx);
+  const std::string elsewhere = TempDir(), here = TempDir();
+  Spit(elsewhere + "Tneg.dat", " 1.0E-0011\r\n-5.0E-0012\r\n-5.0E-0012\r\n");
+  fx.f.SaveOptions.Dir = elsewhere;
+  ASSERT_TRUE(WriteProfile(fx.f, here + "b.DAT", false));
+
+  RunFixture in;
+  in.ctx.SpallOn = true;
+  in.ctx.Tneg = {-1, -1, -1, -1};
+  in.port.QueueAnswer(Button::Yes);
+  ASSERT_TRUE(ReadProfile(in.f, here + "b.DAT", false));
+  EXPECT_TRUE(in.ctx.Tneg.empty());
+}
+
 TEST(ProfileWriter, FailureReportsAndKeepsTheOldFile) {
   RunFixture fx;
   TinyState(fx);

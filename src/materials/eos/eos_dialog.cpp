@@ -102,7 +102,9 @@ TEosDialog::TEosDialog(SimContext& ctx) : DialogModel("eos", "Equation of state"
   AddReal("kMultT0Edit", "T0", kMultT0Edit, 300).Help("T0 of the factor T0/T, K");
   AddKappaFrame();
   AddCheck("SpallBtn", "Sp&all", SpallBtn, false)
-      .Help("spallation model of the material (not available yet: the toggle stays up)")
+      .Help(
+          "spallation model of the material: accepts the type, then opens the Spallation dialog; "
+          "stays down only on its OK (run files: give [spallation] and set this after EqType)")
       .OnExit([this] { SpallBtnClick(); });
   UpdateControls();
 }

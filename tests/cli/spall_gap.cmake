@@ -1,0 +1,51 @@
+# The spallation example: runs TESSMAR with ARGS ("|" between arguments) into
+# OUT and reads OUT/Surf.dat. A gap must open: in some row the deepest broken
+# cell (Lx0-x_g, column 8) lies more than MIN_NM nanometres below the outer
+# surface (Lx0-x, column 2), and the broken cell's depth in initial
+# coordinates (Lx0-x0g, column 9) is positive. Prints the spall layer of the
+# last row: its thickness (initial coordinates) and its outer surface's speed.
+string(REPLACE "|" ";" args "${ARGS}")
+file(REMOVE_RECURSE "${OUT}")
+execute_process(COMMAND "${TESSMAR}" run ${args} -o "${OUT}" --quiet
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "exit status ${rc}\nstderr: ${err}")
+endif()
+file(STRINGS "${OUT}/Surf.dat" rows)
+list(LENGTH rows n)
+if(n LESS 2)
+  message(FATAL_ERROR "${OUT}/Surf.dat has no rows")
+endif()
+set(opened FALSE)
+set(last "")
+foreach(row IN LISTS rows)
+  string(REGEX REPLACE "[ \t\r]+" ";" cols "${row}")
+  list(FILTER cols EXCLUDE REGEX "^$")
+  list(LENGTH cols k)
+  if(k LESS 9)
+    continue()
+  endif()
+  list(GET cols 0 t)
+  if(NOT t MATCHES "^-?[0-9]")
+    continue()  # the header
+  endif()
+  list(GET cols 1 surf)
+  list(GET cols 2 v)
+  list(GET cols 7 gap)
+  list(GET cols 8 depth0)
+  # Whole nanometres are enough to tell a gap (CMake has integers only).
+  string(REGEX REPLACE "^(-?[0-9]+)\\..*" "\\1" gapInt "${gap}")
+  string(REGEX REPLACE "^(-?[0-9]+)\\..*" "\\1" surfInt "${surf}")
+  if(gapInt MATCHES "[eE]" OR surfInt MATCHES "[eE]")
+    continue()
+  endif()
+  math(EXPR open "${gapInt} - ${surfInt}")
+  if(open GREATER ${MIN_NM} AND NOT depth0 STREQUAL "0")
+    set(opened TRUE)
+    set(last "t=${t} ps: gap at ${gap} nm, surface at ${surf} nm, spall layer ${depth0} nm (initial), surface speed ${v} km/s")
+  endif()
+endforeach()
+if(NOT opened)
+  message(FATAL_ERROR "no gap opened: ${OUT}/Surf.dat")
+endif()
+message(STATUS "${last}")
