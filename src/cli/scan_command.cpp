@@ -227,10 +227,20 @@ int ScanCommand(const ScanOptions& o, std::ostream& out, std::ostream& log) {
     TSession session(&quiet);
     const std::vector<RunTable> tables = session.Tables();
     for (const auto& p : points) {
-      const std::string name = (fs::path(o.outDir) / p.folder / kPointRunFile).string();
       texts.push_back(PointRunText(base, o.file, axes, p));
-      const auto problems = CheckRunFile(ParseRunFile(texts.back(), name), tables);
-      for (const auto& e : problems) log << "tessmar: " << e.what() << '\n';
+      const auto problems = CheckRunFile(ParseRunFile(texts.back(), o.file), tables);
+      for (const auto& e : problems) {
+        // A problem with a varied key is the --vary's; its line in the
+        // point's file is not one of the base file.
+        std::string varied;
+        for (std::size_t a = 0; a < axes.size(); ++a)
+          if (!e.Key().empty() && axes[a].key == e.Table() + "." + e.Key())
+            varied = "--vary " + axes[a].key + "=" + p.values[a];
+        log << "tessmar: "
+            << (varied.empty() ? std::string(e.what())
+                               : RunError(varied, e.Table(), e.Key(), e.What()).what())
+            << '\n';
+      }
       if (!problems.empty()) return kExitBadInput;
     }
   } catch (const RunError& e) {
