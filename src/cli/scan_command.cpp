@@ -221,7 +221,9 @@ int ScanCommand(const ScanOptions& o, std::ostream& out, std::ostream& log) {
       throw RunError("--submit", "", "", "--submit, --partition and --time go with --slurm");
 
     LoadRunFile(o.file);  // a readable run file within the size limit
-    const std::string base = ReadText(o.file);
+    // Names of files relative to the run file follow it into the points' folders.
+    const std::string base = AnchorFileNames(
+        ReadText(o.file), o.file, fs::absolute(o.file).parent_path().string());
     points = ExpandGrid(axes);
     ScriptedQuestionPort quiet;
     TSession session(&quiet);

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <map>
 
 #include "runfile/run_file.h"
@@ -201,6 +203,40 @@ std::string SafeFolderName(const std::string& text) {
                : '_';
   // Folders of up to ~200 bytes: the limit of a name is 255 on common systems.
   if (out.size() > 200) out.resize(200);
+  return out;
+}
+
+std::string AnchorFileNames(const std::string& text, const std::string& name,
+                            const std::string& baseDir) {
+  namespace fs = std::filesystem;
+  const RunFile file = ParseRunFile(text, name);
+  std::vector<std::string> lines = SplitLines(text);
+  std::function<void(const RunTableEntry&)> visit = [&](const RunTableEntry& t) {
+    for (const auto& k : t.keys) {
+      if (k.value.type != RunValue::Type::String || k.value.text.empty()) continue;
+      const fs::path p(k.value.text);
+      std::error_code ec;
+      if (p.is_absolute() || !fs::exists(fs::path(baseDir) / p, ec)) continue;
+      const int at = LineOf(k.where);
+      if (at < 1 || static_cast<std::size_t>(at) > lines.size()) continue;
+      std::string& line = lines[static_cast<std::size_t>(at) - 1];
+      const auto eq = line.find('=');
+      // Only a `key = "value"` line (the key perhaps dotted) is rewritten.
+      if (eq == std::string::npos) continue;
+      const std::string lhs = Trim(line.substr(0, eq));
+      if (lhs != k.name && !(lhs.size() > k.name.size() &&
+                             lhs.compare(lhs.size() - k.name.size(), k.name.size(), k.name) == 0 &&
+                             lhs[lhs.size() - k.name.size() - 1] == '.'))
+        continue;
+      const fs::path absolute = fs::weakly_canonical(fs::absolute(fs::path(baseDir) / p), ec);
+      if (ec) continue;
+      line = line.substr(0, eq) + "= " + TomlString(absolute.string());
+    }
+    for (const auto& sub : t.subTables) visit(sub);
+  };
+  for (const auto& t : file.tables) visit(t);
+  std::string out;
+  for (const auto& l : lines) out += l + "\n";
   return out;
 }
 

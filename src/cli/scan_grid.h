@@ -43,6 +43,13 @@ std::string SafeFolderName(const std::string& text);
 // `name` names the base file in messages. Throws RunError (status 2) for a
 // key that names a repeated table without an element, an element the file
 // lacks, or a sub-table.
+// The run file's text with every string value that names an existing file or
+// folder relative to `baseDir` (a table set, a spline control file) rewritten
+// as an absolute name, so that the file still finds them when it is moved
+// into a point's folder. Other lines stay as written.
+std::string AnchorFileNames(const std::string& text, const std::string& name,
+                            const std::string& baseDir);
+
 std::string PointRunText(const std::string& baseText, const std::string& name,
                          const std::vector<ScanAxis>& axes, const ScanPoint& point);
 

@@ -18,6 +18,7 @@
 #include "cli/scan_command.h"
 #include "cli/scan_grid.h"
 #include "runfile/run_file.h"
+#include "runfile/run_file_writer.h"
 
 namespace tessmar::cli {
 namespace {
@@ -141,6 +142,21 @@ TEST(ScanGrid, ElementsOfRepeatedTablesAreNamedByNumber) {
   }
   const std::vector<ScanAxis> single = {ParseVary("init.2.Len=1")};
   EXPECT_THROW(PointRunText("[init]\nLen = 5\n", "b", single, ExpandGrid(single)[0]), RunError);
+}
+
+// A table set named relative to the run file is still found from a point's
+// folder; a text that names no file (a formula) stays as written.
+TEST(ScanGrid, FileNamesRelativeToTheRunFileBecomeAbsolute) {
+  Scratch s;
+  fs::create_directories(s.dir / "tables");
+  std::ofstream(s.dir / "tables" / "al.man") << "x\n";
+  const std::string text = AnchorFileNames(
+      "[eos]\nTabFile = \"tables/al.man\"  # the set\n[source]\ntSelect = \"exp(-t)\"\n"
+      "[[layer]]\neos.TabFile = \"tables/al.man\"\n",
+      "base.toml", s.dir.string());
+  const std::string abs = TomlString((s.dir / "tables" / "al.man").string());
+  EXPECT_EQ(text, "[eos]\nTabFile = " + abs + "\n[source]\ntSelect = \"exp(-t)\"\n[[layer]]\n" +
+                      "eos.TabFile = " + abs + "\n");
 }
 
 TEST(CollectReaders, HistoryTableKeepsTitlesAndSkipsCutRows) {
