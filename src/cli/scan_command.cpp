@@ -305,8 +305,14 @@ int ScanCommand(const ScanOptions& o, std::ostream& out, std::ostream& log) {
     while (!answer.empty() && (answer.back() == '\n' || answer.back() == '\r')) answer.pop_back();
     if (status != 0)
       return Report(log, RunError("--submit", "", "", "sbatch failed: " + answer, kExitRunFailed));
-    // --parsable answers "JOBID" or "JOBID;CLUSTER".
-    const std::string id = answer.substr(0, answer.find(';'));
+    // --parsable answers "JOBID" or "JOBID;CLUSTER" on its last line (a
+    // warning may come before it).
+    const auto nl = answer.rfind('\n');
+    const std::string last = nl == std::string::npos ? answer : answer.substr(nl + 1);
+    const std::string id = last.substr(0, last.find(';'));
+    if (id.empty() || id.find_first_not_of("0123456789_") != std::string::npos)
+      return Report(log, RunError("--submit", "", "", "sbatch gave no job id: " + answer,
+                                  kExitRunFailed));
     out << "Submitted job array " << id << '\n';
     return 0;
   }
