@@ -222,8 +222,8 @@ int ScanCommand(const ScanOptions& o, std::ostream& out, std::ostream& log) {
 
     LoadRunFile(o.file);  // a readable run file within the size limit
     // Names of files relative to the run file follow it into the points' folders.
-    const std::string base = AnchorFileNames(
-        ReadText(o.file), o.file, fs::absolute(o.file).parent_path().string());
+    const std::string base =
+        AnchorFileNames(ReadText(o.file), o.file, fs::absolute(o.file).parent_path().string());
     points = ExpandGrid(axes);
     ScriptedQuestionPort quiet;
     TSession session(&quiet);
@@ -311,8 +311,8 @@ int ScanCommand(const ScanOptions& o, std::ostream& out, std::ostream& log) {
     const std::string last = nl == std::string::npos ? answer : answer.substr(nl + 1);
     const std::string id = last.substr(0, last.find(';'));
     if (id.empty() || id.find_first_not_of("0123456789_") != std::string::npos)
-      return Report(log, RunError("--submit", "", "", "sbatch gave no job id: " + answer,
-                                  kExitRunFailed));
+      return Report(
+          log, RunError("--submit", "", "", "sbatch gave no job id: " + answer, kExitRunFailed));
     out << "Submitted job array " << id << '\n';
     return 0;
   }
