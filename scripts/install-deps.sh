@@ -12,6 +12,9 @@ packages=(
   # The fuzz programs (scripts/fuzz.sh): clang, its libFuzzer and sanitizer
   # runtimes, and llvm-symbolizer for readable crash stacks.
   clang-14 libclang-rt-14-dev llvm-14
+  # The job-array test of `tessmar scan --slurm` (CTest label slurm): a
+  # one-node Slurm cluster with its authentication daemon.
+  slurm-wlm munge
 )
 
 missing=()

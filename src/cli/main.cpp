@@ -7,6 +7,8 @@
 #include "cli/keys.h"
 #include "cli/picture_command.h"
 #include "cli/run_command.h"
+#include "cli/scan_collect.h"
+#include "cli/scan_command.h"
 #include "runfile/run_file.h"
 #include "version.h"
 
@@ -53,6 +55,48 @@ int main(int argc, char** argv) {
       ->capture_default_str();
   picCmd->add_flag("--verbose", pic.verbose, "log the reader's questions and the files written");
 
+  tessmar::cli::ScanOptions scan;
+  auto* scanCmd = app.add_subcommand(
+      "scan",
+      "Run a run file over a grid of values: each point in its own folder "
+      "DIR/<index>-<key=value,...> "
+      "with its run file, output and log; locally as parallel `tessmar run` processes, or as a "
+      "Slurm job array");
+  scanCmd->add_option("file", scan.file, "the base run file")->required();
+  scanCmd
+      ->add_option("--vary", scan.vary,
+                   "table.key=V1,V2,... or table.key=FROM:TO:COUNT[:log] (table.N.key for the N-th "
+                   "[[table]]); repeat for a grid (the Cartesian product, the first --vary "
+                   "slowest)")
+      ->required()
+      ->allow_extra_args(false);
+  scanCmd->add_option("-o,--output", scan.outDir, "the scan folder")->required();
+  scanCmd->add_option("--jobs", scan.jobs, "points run at a time (default: one per core)")
+      ->check(CLI::Range(1, 1024));
+  scanCmd->add_flag("--slurm", scan.slurm,
+                    "write DIR/scan.sbatch, a Slurm job array with one task per point, instead of "
+                    "running the points");
+  scanCmd->add_option("--partition", scan.partition, "Slurm partition of the job array");
+  scanCmd->add_option("--time", scan.time, "Slurm time limit of each task (HH:MM:SS)");
+  scanCmd->add_flag("--submit", scan.submit, "hand DIR/scan.sbatch to sbatch and print the job id");
+
+  tessmar::cli::CollectOptions collect;
+  auto* collectCmd = app.add_subcommand(
+      "collect",
+      "One CSV row per point of a scan folder: the varied values, the status, the wall time and "
+      "the last, smallest and largest value of the Surf.dat columns asked for");
+  collectCmd->add_option("dir", collect.dir, "the scan folder")->required();
+  collectCmd
+      ->add_option("--column", collect.columns,
+                   "a Surf.dat column by its title, e.g. \"Lx0-x_g[nm]\"; may be repeated")
+      ->allow_extra_args(false);
+  collectCmd->add_option("-o,--output", collect.output, "CSV file (default: standard output)");
+  collectCmd->add_option("--plot", collect.plot,
+                         "picture (.png, .jpg, .bmp) of one table column against the first "
+                         "varied key, one curve per value of the second");
+  collectCmd->add_option("--plot-value", collect.plotValue,
+                         "the table column drawn (default: \"<first --column> last\")");
+
   auto* keys = app.add_subcommand("keys", "List every run-file table and key with its default");
   app.footer(
       "Run files: `tessmar keys` lists every table and key; docs/batch.md describes the run "
@@ -68,6 +112,11 @@ int main(int argc, char** argv) {
   }
   if (keys->parsed()) tessmar::cli::PrintKeys(std::cout);
   if (picCmd->parsed()) return tessmar::cli::PictureCommand(pic, std::cerr);
+  if (scanCmd->parsed()) {
+    scan.terminal = isatty(STDERR_FILENO) != 0;
+    return tessmar::cli::ScanCommand(scan, std::cout, std::cerr);
+  }
+  if (collectCmd->parsed()) return tessmar::cli::CollectCommand(collect, std::cout, std::cerr);
   if (runCmd->parsed()) {
     run.terminal = isatty(STDERR_FILENO) != 0;
     return tessmar::cli::RunCommand(run, std::cerr);
