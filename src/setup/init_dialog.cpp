@@ -417,6 +417,14 @@ bool TInitional::Check() {
       return rho0l == 0 ? fail("rho0l", noDensity)
                         : fail("T0l", "the second material has no equation of state (EOS glass)");
   }
+  // The dielectric step takes one material: no second material, no layers.
+  if (ChosenClass() == SolverClass::NoMet) {
+    if (AddLayerMode)
+      return fail("xShiftDiv", "the dielectric target (NoMetall electrons) has no layers");
+    if (xShiftDiv != 0)
+      return fail("xShiftDiv",
+                  "the dielectric target (NoMetall electrons) has no second material: set 0 cells");
+  }
   return true;
 }
 

@@ -220,6 +220,15 @@ TEST_F(Builder, ChecksMoveTheFocusAndChangeNothing) {
        "xShiftDiv"},
       {"more cells than the limit", [](TInitional& d, SimContext&) { d.Dimension = kMaxCells + 1; },
        "Dimension"},
+      // The dielectric step has no second-material branch.
+      {"dielectric with a second material",
+       [](TInitional& d, SimContext& c) {
+         c.NoMetal = true;
+         d.InitProfile = kTiTeT0;
+         d.xShiftDiv = 3;
+         d.rho0l = 1;
+       },
+       "xShiftDiv"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
