@@ -214,6 +214,46 @@ TEST(NoMet, IonisationFasterThanTheStepHalvesTheStep) {
   }
 }
 
+TEST(NoMet, TheTensileLimitBreaksCellsStretchedBeyondIt) {
+  // A target stretched by 5 % holds about -3.1 GPa at 300 K. The limit
+  // Plim = PSpall0 + PSpallT*Ti is halved for a cell whose old pressure was
+  // exactly 0.
+  const struct {
+    Real pSpall0;
+    bool oldZero, spall, broken;
+  } cases[] = {{-2.2L, false, true, true},
+               {-2.2L, false, false, false},
+               {-5, false, true, false},
+               {-5, true, true, true}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(static_cast<double>(k.pSpall0));
+    SimContext ctx;
+    Dielectric d;
+    const int N = 10;
+    BuildTarget(ctx, N, d);
+    auto& s0 = static_cast<TNoMet&>(*ctx.State);
+    for (int j = 0; j <= N; ++j) s0.x[j] *= 1.05L;
+    for (int i = 0; i < N; ++i) {
+      s0.Pi[i] = ctx.IonPi(300, s0.Density(i));
+      s0.P[i] = k.oldZero ? 0 : s0.Pi[i];
+    }
+    ctx.Pout = 0;
+    ctx.NoMetSpall = k.spall;
+    ctx.NoMetPSpall0 = k.pSpall0;
+    ctx.NoMetPSpallT = 0.0007L;
+    test::RunTo(ctx, 1e-15L, 1e-15L);
+    const auto& s = static_cast<const TNoMet&>(*ctx.State);
+    for (int i = 0; i < N; ++i) {
+      if (k.broken) {
+        EXPECT_EQ(s.P[i], 0) << i;
+        EXPECT_EQ(s.Pi[i], 0) << i;
+      } else {
+        EXPECT_LT(s.P[i], -3) << i;
+      }
+    }
+  }
+}
+
 // One first pass of the target from its accepted level.
 bool OnePass(SimContext& ctx, Real& R) {
   auto& n = static_cast<TNoMet&>(*ctx.NewState);
