@@ -157,9 +157,7 @@ void CreateOrResizeAll(SimContext& ctx, SolverClass c, int N) {
 // ---- Energy passes of the thermal classes (built with their physics) ---
 // The passes of the base class are in hydro_step.cpp.
 
-bool TNoMet::EnergyPass(const THydrStat&, const THydrStat&, Real, Real, bool, Real&, bool, Real) {
-  NotBuilt(*this, "EnergyPass");
-}
+// TNoMet::EnergyPass: src/core/no_met.cpp
 
 // ---- Convergence scales --------------------------------------------------
 

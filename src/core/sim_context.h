@@ -287,6 +287,8 @@ class SimContext {
   // --- Electron slots (filled by the electron thermal parameters) ---
   RealFn ElEe{"ElEe"}, ElPe{"ElPe"}, ElCe{"ElCe"}, ElDPeDTe{"ElDPeDTe"};
   RealFn ElAlpha{"ElAlpha"};
+  // Te from Ee at rho (the dielectric electrons: the inverse of ElEe at the Z of ElZ).
+  RealFn ElTofEe{"ElTofEe"};
   KappaFn ElKappa{"ElKappa"};
   // Material-specific parts of the metal pages, combined with the free electrons.
   RealFn MatEe{"MatEe"}, MatPe{"MatPe"}, MatCe{"MatCe"}, MatDPeDTe{"MatDPeDTe"};
@@ -298,7 +300,20 @@ class SimContext {
   Real ElAlphaRho = 0;    // alpha/rho0 of the constant coupling
   Real ElKappaConst = 0;  // kW/cm/K, the Constant page's conductivity
   ElMetalParams ElMetal;  // the free-electron metal pages' shared constants
-  int ElMaterial = 0;     // index of the chosen material in the page's list
+  // --- Dielectric electrons ("NoMetall" page), read by the dielectric step ---
+  Real NoMetZGain = 0;  // conduction electrons per atom created per kJ/g absorbed
+  Real NoMetGapT = 0;   // K, the band gap as a temperature
+  Real ZEnergy = 0;     // kJ/g, band-gap energy per conduction electron per atom
+  Real NoMetSLi = 0;    // impact ionisation, two channels
+  Real NoMetSF = 0;
+  Real NoMetKLi = 0;  // recombination, two channels
+  Real NoMetKF = 0;
+  Real NoMetAlphaRho = 0;   // alpha/rho0 of the Z-dependent coupling
+  bool NoMetSpall = false;  // tensile limit Plim = NoMetPSpall0 + NoMetPSpallT*Ti, GPa
+  Real NoMetPSpall0 = 0;
+  Real NoMetPSpallT = 0;
+  TConvRecord ConvZ;   // convergence memory of Z (scales: the last cell index)
+  int ElMaterial = 0;  // index of the chosen material in the page's list
   std::string ElMaterialName;
   int ElPage = -1;  // page of the electron dialog last accepted, -1 none
 

@@ -129,9 +129,6 @@ class TMainForm : public DialogModel {
   // Imaginary part of the refraction index from the "Refract" line, if any.
   bool ReadRefract = false;
   Real ReadRefractIm = 0;
-  // Ionisation energy of the dielectric model (DeltaZ = Z * ZEnergy), until the
-  // context carries it.
-  Real ZEnergy = 0;
   // Reference (normal) density of the main (glass false) or the glass (true)
   // material's EOS, and its setter after "Set init (EOS) ... denity to ...?".
   // Empty: unknown; the ratio in the side file and those questions are skipped.

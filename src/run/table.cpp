@@ -366,7 +366,7 @@ bool CellText(const TMainForm& f, TableCol k, int i, bool all, std::string& out)
       out.clear();
       return true;
     case TableCol::DeltaZ:
-      if (const auto* nm = dynamic_cast<const TNoMet*>(&s)) return num(nm->Z[i] * f.ZEnergy);
+      if (const auto* nm = dynamic_cast<const TNoMet*>(&s)) return num(nm->Z[i] * f.Ctx().ZEnergy);
       out.clear();
       return true;
     case TableCol::P1T: {
@@ -520,7 +520,7 @@ void ComputeIntegrals(TMainForm& f) {
     if (th && f.TwoTemperature) {
       ee += m * th->Ee[i];
       if (nm) {
-        ed += m * nm->Z[i] * f.ZEnergy;
+        ed += m * nm->Z[i] * ctx.ZEnergy;
       } else {
         Real eq = 0;
         if (!TryEval(ctx.ElEe, eq, s.T[i], s.Density(i))) eq = 0;

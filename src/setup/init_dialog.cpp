@@ -417,6 +417,17 @@ bool TInitional::Check() {
       return rho0l == 0 ? fail("rho0l", noDensity)
                         : fail("T0l", "the second material has no equation of state (EOS glass)");
   }
+  // The dielectric step runs on a moving mesh and takes one material: no
+  // second material, no layers.
+  if (ctx_.NoMetal && InitProfile > k1T && MoveType == kNoMove)
+    return fail("MoveType", "the dielectric target (NoMetall electrons) needs a moving mesh");
+  if (ChosenClass() == SolverClass::NoMet) {
+    if (AddLayerMode)
+      return fail("xShiftDiv", "the dielectric target (NoMetall electrons) has no layers");
+    if (xShiftDiv != 0)
+      return fail("xShiftDiv",
+                  "the dielectric target (NoMetall electrons) has no second material: set 0 cells");
+  }
   return true;
 }
 

@@ -2,8 +2,6 @@
 // profile was read, or after the material changed): the nodes placed again
 // from the densities read, and the cells' quantities recomputed from the one
 // kept; and the energy of the state as built.
-#include "setup/init_dialog.h"
-
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -11,6 +9,7 @@
 #include "core/elastic.h"
 #include "format/num_string_format.h"
 #include "materials/eos/newton.h"
+#include "setup/init_dialog.h"
 
 namespace tessmar {
 
@@ -117,6 +116,8 @@ void TInitional::ReEvaluate(bool fromOk) {
 
   auto* th = dynamic_cast<TThermState*>(&s);
   auto* h2 = dynamic_cast<THydro2T*>(&s);
+  // The dielectric electrons are functions of the cell's conduction electrons.
+  const auto* nm = dynamic_cast<const TNoMet*>(&s);
 
   // Second material with the left slots.
   if (c.ShiftDiv != 0 && !c.EosPl.Empty()) {
@@ -165,6 +166,7 @@ void TInitional::ReEvaluate(bool fromOk) {
       const auto i = static_cast<std::size_t>(k);
       const Real rho = s.Density(k);
       if (th) {
+        if (nm) c.ElZ = nm->Z[i];
         th->Ei[i] = c.IonEi(s.T[i], rho);
         th->Ee[i] = c.ElEe(th->Te[i], rho);
         s.E[i] = th->Ei[i] + th->Ee[i];
@@ -205,6 +207,7 @@ void TInitional::ReEvaluate(bool fromOk) {
   } else {
     evalRange(std::max(c.ShiftDiv, 0), std::min(c.ShiftDiv, 0) + N - 1);
   }
+  if (nm) c.ElZ = 0;
   // An elastic state: the stresses it holds become part of P and E again.
   if (auto* el = dynamic_cast<THydro2Telast*>(&s)) ApplyStoredStress(c, *el);
   s.P[static_cast<std::size_t>(N)] = c.Pout;

@@ -233,8 +233,8 @@ TEST(Newcomer, ElectronPagesAreTabs) {
   EXPECT_EQ(seen.tabAfterNoble, el_page::kNobleMetall);
   EXPECT_TRUE(seen.nobleFieldShown);
   EXPECT_TRUE(seen.simpleFieldHidden);
-  EXPECT_EQ(seen.pageAfterNoMetall, el_page::kNobleMetall) << "the page stays";
-  EXPECT_EQ(seen.tabAfterNoMetall, el_page::kNobleMetall) << "and so does its tab";
+  EXPECT_EQ(seen.pageAfterNoMetall, el_page::kNoMetall);
+  EXPECT_EQ(seen.tabAfterNoMetall, el_page::kNoMetall);
 }
 
 // Every field a user types into, picks or presses says in plain words what

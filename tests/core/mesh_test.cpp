@@ -251,9 +251,11 @@ TEST(Statistics, ScalesAreMaximaAndSumsOfSquaresOverBothLevels) {
   EXPECT_EQ(ctx.ConvP.SumScale, 4 + 4 + 81 + 4);
 }
 
-TEST(Passes, ThatAreNotBuiltSayWhich) {
+TEST(Passes, ThatCannotTakeTheTargetSayWhich) {
+  // The dielectric step has no second-material branch.
   SimContext ctx;
   ctx.L = 1;
+  ctx.ShiftDiv = 1;
   CreateOrResizeAll(ctx, SolverClass::NoMet, 2);
   Real R = 0;
   try {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/question_port.h"
+#include "core/hydr_stat.h"
 #include "materials/eos/eos_select.h"
 #include "materials/eos/ideal_gas.h"
 
@@ -220,6 +221,22 @@ TEST_F(Builder, ChecksMoveTheFocusAndChangeNothing) {
        "xShiftDiv"},
       {"more cells than the limit", [](TInitional& d, SimContext&) { d.Dimension = kMaxCells + 1; },
        "Dimension"},
+      // The dielectric step has no second-material branch.
+      {"dielectric with a second material",
+       [](TInitional& d, SimContext& c) {
+         c.NoMetal = true;
+         d.InitProfile = kTiTeT0;
+         d.xShiftDiv = 3;
+         d.rho0l = 1;
+       },
+       "xShiftDiv"},
+      {"dielectric on a fixed mesh",
+       [](TInitional& d, SimContext& c) {
+         c.NoMetal = true;
+         d.InitProfile = kTiTeT0;
+         d.MoveType = kNoMove;
+       },
+       "MoveType"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -417,6 +434,37 @@ TEST_F(Builder, ReEvaluationKeepsThePrescribedQuantity) {
     EXPECT_NEAR(s.P[4], 0.125L * T, 1e-15L);
     EXPECT_NEAR(s.E[4], T / 0.4L, 1e-14L);
   }
+}
+
+TEST_F(Builder, ReEvaluationOfADielectricTakesEachCellsConductionElectrons) {
+  // Conduction electrons Ee = Z*c*Te of the cell's Z (ElZ while evaluated).
+  const Real ce = 1e-3L;
+  SimContext& c = ctx;
+  ctx.ElEe.Install([&c, ce](Real Te, Real) { return c.ElZ * ce * Te; });
+  ctx.ElCe.Install([&c, ce](Real, Real) { return c.ElZ * ce; });
+  ctx.ElPe.Install([&c, ce](Real Te, Real rho) { return rho * c.ElZ * ce * Te / 1.5L; });
+  ctx.ElAlpha.Install([](Real, Real) { return Real{1e8}; });
+  SelectEOS(ctx, eq_type::kIdealGas, 0, false, false);
+  ctx.NoMetal = true;
+  Type("Pini", 0.1L);
+  Type("xf", 1.0L);
+  init.InitProfile = kTiTeT0;
+  init.TeEdit = 0.8L;
+  ASSERT_EQ(init.OkBtnClick(), BuildResult::kAccepted) << init.Focus();
+  auto* nm = dynamic_cast<TNoMet*>(ctx.State.get());
+  ASSERT_NE(nm, nullptr);
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(nm->Ee[i], 0) << "no conduction electrons yet";
+  nm->Z[4] = 0.5L;
+  nm->Te[4] = 2;
+  nm->Pe[4] = 1;  // a nonzero electron pressure is re-evaluated
+  init.NewInit = false;
+  init.RadioGroup1 = kTemp;
+  port.QueueAnswer(Button::No);
+  ASSERT_EQ(init.OkBtnClick(), BuildResult::kAccepted) << init.Focus();
+  EXPECT_NEAR(nm->Ee[4], 0.5L * ce * 2, 1e-18L);
+  EXPECT_NEAR(nm->Pe[4], 2.0L / 3 * nm->Density(4) * nm->Ee[4], 1e-18L);
+  EXPECT_EQ(nm->Ee[3], 0);
+  EXPECT_EQ(ctx.ElZ, 0);
 }
 
 }  // namespace

@@ -53,7 +53,6 @@ ElPageNotAvailableError::ElPageNotAvailableError(int page)
 
 bool ElPageAvailable(int page) {
   switch (page) {
-    case el_page::kNoMetall: return false;
     default: return page >= 0 && page < el_page::kCount;
   }
 }
@@ -192,6 +191,11 @@ TThermParamDialog::TThermParamDialog(SimContext& ctx)
           "the electrons' energy and pressure: free electrons (Al), TransMetall fit (Ni, Fe), Ti "
           "fit");
   MetKab.Publish(*this);
+  // "NoMetall": choosing a coupling law proposes its alpha.
+  NoMetall.Publish(*this);
+  At(PageFieldName(el_page::kNoMetall, "alphaTZ")).OnExit([this] {
+    if (NoMetall.alphaTZ != nomet_alpha::kNone) alEdit = NoMetallAlphaOf(NoMetall.alphaTZ);
+  });
   At(PageFieldName(el_page::kMetKab, "k0lEdit")).OnExit([this] {
     MetKab.TieLiquid(true, gas_.TF1);
   });
@@ -344,6 +348,7 @@ void TThermParamDialog::MetallsClick() {
     PageChange();
     if (page == el_page::kTransMetall) ApplyTransMetallPreset(item == 2);
     if (page == el_page::kTa) ApplyMaterialPreset(5);
+    if (page == el_page::kNoMetall) ApplyMaterialPreset(3);
     return;
   }
   metallsShown_ = item;
@@ -402,6 +407,17 @@ void TThermParamDialog::ApplyMaterialPreset(int item) {
     case 1:  // A&u
       EnterMaterial(19.301066L, 197.3L, 1);
       ShowGoldFrequencies(Noble.Kappa);
+      break;
+    case 3:  // &LiF: rho0 and MatNo as if typed, the Z coupling law when none is chosen
+      At("rhoEdit").Set(Real(2.712L));
+      At("mEdit").Set(Real(25.938L));
+      ForgetDensityEdits();
+      if (NoMetall.alphaTZ == nomet_alpha::kNone)
+        At(PageFieldName(el_page::kNoMetall, "alphaTZ")).Set(nomet_alpha::kZTe);
+      else
+        alEdit = NoMetallAlphaOf(NoMetall.alphaTZ);
+      k_iEdit = 0.8L;
+      kirEdit = 0.2142L;
       break;
     case 5:  // &Ta
       EnterMaterial(16.65487384665951972L, 180.9479L, 5);
@@ -764,6 +780,12 @@ bool TThermParamDialog::AcceptMetalPage(int page, Origin origin) {
   }
 }
 
+bool TThermParamDialog::AcceptNoMetall(Origin origin) {
+  if (!BaseAccept(origin != Origin::kProgram)) return false;
+  InstallNoMetall(ctx_, NoMetall, gas_, mAt_, rhoEdit, alEdit);
+  return true;
+}
+
 ThermDialogResult TThermParamDialog::FinishAccept(Origin origin) {
   QuestionPort& port = ctx_.Port();
   switch (origin) {
@@ -801,9 +823,12 @@ ThermDialogResult TThermParamDialog::Accept(int page, Origin origin) {
     case el_page::kConstant: ok = AcceptConstant(); break;
     case el_page::kSimpleMetall: ok = AcceptSimpleMetall(origin); break;
     case el_page::kSpline: ok = AcceptSpline(origin); break;
+    case el_page::kNoMetall: ok = AcceptNoMetall(origin); break;
     default: ok = AcceptMetalPage(page, origin); break;
   }
   if (!ok) return ThermDialogResult::kKeepOpen;
+  // Only the dielectric page's electrons need the dielectric step.
+  if (page != el_page::kNoMetall) ctx_.NoMetal = false;
   ctx_.ElPage = page;
   return FinishAccept(origin);
 }

@@ -80,6 +80,7 @@
 #include "materials/electrons/mo.h"
 #include "materials/electrons/new_au.h"
 #include "materials/electrons/noble_metall.h"
+#include "materials/electrons/non_metal.h"
 #include "materials/electrons/rextr.h"
 #include "materials/electrons/ru.h"
 #include "materials/electrons/spline_electrons.h"
@@ -241,6 +242,8 @@ class TThermParamDialog : public DialogModel, public ElPageFieldSink {
   MoFields Mo;
   RextrFields Rextr;
   MetKabFields MetKab;
+  // "NoMetall": the dielectric electrons
+  NoMetallFields NoMetall;
 
   // Shear modulus of the elastic model that the last material preset gives, GPa
   // (0 until a preset with one is chosen).
@@ -372,6 +375,7 @@ class TThermParamDialog : public DialogModel, public ElPageFieldSink {
   // without that gas.
   [[nodiscard]] Real FrameRhoMd() const;
   bool AcceptMetalPage(int page, Origin origin);
+  bool AcceptNoMetall(Origin origin);
   // The fields each page shows besides the frame's.
   std::array<std::vector<std::string>, el_page::kCount> pageFields_;
   // rho_mdEdit was typed: VeC no longer sets it on "Met_kab".

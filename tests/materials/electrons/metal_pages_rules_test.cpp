@@ -91,12 +91,11 @@ TEST_F(MetalRules, ListsRouteToTheMetalPagesWithTheirPresets) {
   EXPECT_EQ(ctx.ElRhoMd, 1 / 0.574L);
   EXPECT_EQ(ctx.ElMetal.RhoMd2, 2 / 0.574L);
   EXPECT_EQ(ctx.ElMetal.TeC, 6.7e3L);
-  // The pages not built here are still refused.
+  // The dielectric page is shown like the others.
   port.records.clear();
   dlg.At("Page").SetText("NoMetall");
-  EXPECT_EQ(port.Texts(),
-            std::vector<std::string>{"NoMetall: this electron model is not available yet"});
-  EXPECT_EQ(dlg.Page, el_page::kTransMetall);
+  EXPECT_TRUE(port.Texts().empty());
+  EXPECT_EQ(dlg.Page, el_page::kNoMetall);
 }
 
 TEST_F(MetalRules, FrameFieldRules) {

@@ -149,25 +149,11 @@ TEST_F(ThermDialogTest, PageShowsItsFieldsOnly) {
   EXPECT_TRUE(Texts().empty());
 }
 
-TEST_F(ThermDialogTest, PagesNotBuiltAreRefusedAndThePageStays) {
+TEST_F(ThermDialogTest, EveryPageIsAvailableAndAnIndexOutsideTheListIsRefused) {
   ShowSimpleMetall();
-  int refused = 0;
-  for (int page = el_page::kNobleMetall; page < el_page::kCount; ++page) {
-    if (ElPageAvailable(page)) continue;
-    ++refused;
-    port.records.clear();
-    dlg.At("Page").Set(static_cast<long long>(page));
-    const std::string caption = StripAmpersands(kElPageCaptions[static_cast<std::size_t>(page)]);
-    EXPECT_EQ(Texts(),
-              std::vector<std::string>{caption + ": this electron model is not available yet"});
-    EXPECT_EQ(dlg.Page, el_page::kSimpleMetall) << caption;
-    EXPECT_TRUE(dlg.At("nu0Edit").Visible()) << caption;
-    EXPECT_EQ(dlg.Focus(), "Page");
-    EXPECT_EQ(dlg.FocusReason(), "this electron model is not available yet");
-  }
-  EXPECT_GT(refused, 0);
-  EXPECT_FALSE(ElPageAvailable(el_page::kNoMetall));
-  EXPECT_THROW(dlg.AcceptElParams(el_page::kNoMetall), ElPageNotAvailableError);
+  for (int page = el_page::kConstant; page < el_page::kCount; ++page)
+    EXPECT_TRUE(ElPageAvailable(page)) << page;
+  EXPECT_FALSE(ElPageAvailable(el_page::kCount));
   EXPECT_THROW(dlg.AcceptElParams(el_page::kCount), std::out_of_range);
   EXPECT_TRUE(ctx.ElEe.Empty());
 }
