@@ -28,7 +28,7 @@ if ! [[ $seconds =~ ^[0-9]+$ ]] || [ "$seconds" -eq 0 ]; then
 fi
 shift $(($# > 0 ? 1 : 0))
 all=(fuzz_number fuzz_run_file fuzz_profile_dat fuzz_profile_txt fuzz_spline_control fuzz_spline_data
-     fuzz_table fuzz_collect)
+     fuzz_table fuzz_collect fuzz_tneg)
 programs=("${@:-${all[@]}}")
 
 build=${FUZZ_BUILD:-build-fuzz}

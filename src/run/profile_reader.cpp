@@ -872,10 +872,15 @@ bool ReadProfile(TMainForm& f, const std::string& name, bool quiet) {
   // this profile, or none, never an earlier state's.
   ctx.Tneg.clear();
   if (ctx.SpallOn) {
-    std::ifstream tn(f.LastReadDir + "Tneg.dat", std::ios::binary);
-    std::ostringstream text;
-    if (tn) text << tn.rdbuf();
-    if (tn && !ReadTensionRecord(ctx, text.str(), s.CellCount())) ctx.Tneg.clear();
+    // Read within the profile files' limits (a regular file, bounded size and
+    // lines); a record that breaks them is no record.
+    TextLines tn;
+    std::size_t where = 0;
+    if (ReadLines(f.LastReadDir + "Tneg.dat", tn, where) == ReadStatus::kOk) {
+      std::string text;
+      for (const std::string& l : tn.lines) text += l + '\n';
+      if (!ReadTensionRecord(ctx, text, s.CellCount())) ctx.Tneg.clear();
+    }
   }
   if (gammaSeen && f.Eos) {
     TEosDialog& eos = *f.Eos;
