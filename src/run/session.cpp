@@ -77,6 +77,20 @@ TSession::TSession(QuestionPort* port)
   };
   Form.AppendHistory = [this] { AppendHistoryRow(Form); };
   init_->EosNoElEOS = [this] { return eos_->NoElEOS; };
+  // The densities of the chosen EOS models: the initial-state dialog takes
+  // them, and a profile read asks whether its densities become theirs.
+  init_->EosDensity = [this](bool left) { return (left ? eosLeft_ : eos_)->ReferenceDensity(); };
+  init_->SetEosDensity = [this](bool left, Real rho) {
+    (left ? eosLeft_ : eos_)->SetReferenceDensity(rho);
+  };
+  Form.EosDensity = init_->EosDensity;
+  Form.SetEosDensity = init_->SetEosDensity;
+  // "&Elast" of a run file takes the values its [elastic] stored; the
+  // desktop program opens the dialog instead.
+  init_->OpenElastDialog = [this](Real& G) {
+    G = elast_->GEdit;
+    return elast_->Accepted();
+  };
   init_->EosKappaTicked = [this] { return eos_->CheckKappa; };
   Form.InitShiftAfterLoad = [this] { return InitShift(Form, *init_, InitCause::kLoadFile); };
   init_->SelectEosHook = [this](int type, int material, bool noElEOS) {

@@ -100,7 +100,10 @@ TInitional::TInitional(SimContext& ctx) : DialogModel("init", "Initional"), ctx_
     FixTeClick();
   });
   AddCheck("CheckElast", "&Elast", CheckElast, false)
-      .Help("elastic-plastic stress (needs a shear modulus)");
+      .Help(
+          "elastic-plastic stress; ticking it opens the elastic parameters, and the check stays "
+          "exactly when their shear modulus G is not 0")
+      .OnExit([this] { CheckElastClick(); });
   AddCheck("Qext", "&Q external", Qext, false)
       .Help("external heat source; ticking it opens the \"Q external\" dialog")
       .OnExit([this] { QextClick(); });
@@ -139,11 +142,7 @@ TInitional::TInitional(SimContext& ctx) : DialogModel("init", "Initional"), ctx_
       .Help("the second material lies at the end instead of the start");
   AddReal("rho0l", "Init &rho", rho0l, 0)
       .Help("density of the second material, g/cm3")
-      .OnExit([this] {
-        if (!AddLayerMode) ctx_.rho0l = rho0l;
-        xShiftDivChange();
-        SetP0l();
-      });
+      .OnExit([this] { Rho0lExit(); });
   AddReal("T0l", "T0l = ", T0l, 0).Help("temperature of the second material, K").OnExit([this] {
     SetP0l();
   });

@@ -1,0 +1,84 @@
+// Rules of the initial-state dialog that take densities from the material
+// dialogs: the main material's density from its EOS model or its electron
+// model, the second material's from the glass EOS (with the question that
+// makes the two agree), and "&Elast" from the elastic parameters.
+#include <cmath>
+#include <string>
+
+#include "format/num_string_format.h"
+#include "setup/init_dialog.h"
+
+namespace tessmar {
+
+void TInitional::ThermParamAccepted() {
+  if (!(ctx_.ElRho0 > 0)) return;
+  if (AddLayerMode)
+    At("rho0l").Set(ctx_.ElRho0);
+  else
+    Rho0 = ctx_.ElRho0;
+}
+
+void TInitional::StatEqAccepted() {
+  const Real rho = EosDensity ? EosDensity(false) : 0;
+  if (ctx_.NoThermo && Rho0 != 0 && Rho0 != 1 &&
+      ctx_.Port().Ask("Reset rho0?", {Button::Yes, Button::No}) != Button::Yes)
+    return;
+  // A model without a reference density leaves the field as it is.
+  if (rho > 0) Rho0 = rho;
+}
+
+void TInitional::EOSlDone(bool accepted) {
+  if (!accepted) {
+    // The second material's EOS is gone with the cancelled choice (a new
+    // layer's material is the main one's and stays).
+    if (!AddLayerMode) {
+      ctx_.EosEl.Clear();
+      ctx_.EosPl.Clear();
+    }
+  } else {
+    // A layer's material is chosen in the main form of the dialog.
+    Real rho = EosDensity ? EosDensity(!AddLayerMode) : 0;
+    if (rho > 0) {
+      if (At("Rho0div").Visible() && Rho0div > 0) rho *= Rho0div;
+      At("rho0l").Set(rho);
+    }
+  }
+  At("QegCheck").SetVisible(!ctx_.IonKappal.Empty() && InitProfile != k1T);
+}
+
+void TInitional::Rho0lExit() {
+  if (!AddLayerMode) {
+    ctx_.rho0l = rho0l;
+    // The glass EOS's own reference density; 0 (a model without one) asks
+    // nothing and corrects nothing.
+    const Real eos = EosDensity ? EosDensity(true) : 0;
+    if (eos > 0 && rho0l > 0 && std::fabs(rho0l / eos - 1) > 1e-3L) {
+      const TNumStringFormat g;
+      const ButtonSet yesNo{Button::Yes, Button::No};
+      const std::string q = "Set init (EOS) glass denity to ";
+      if (ctx_.Port().Ask(q + g.ToText(eos) + "?", yesNo) == Button::Yes) {
+        if (SetEosDensity) SetEosDensity(true, rho0l);
+      } else if (At("Rho0div").Visible() && Rho0div > 0 &&
+                 ctx_.Port().Ask(q + g.ToText(rho0l / Rho0div) + "?", yesNo) == Button::Yes) {
+        // The field is a multiple of the EOS density: the divisor follows.
+        const long n = std::lround(rho0l / eos);
+        if (n >= 1) Rho0div = static_cast<int>(n);
+      }
+    }
+  }
+  xShiftDivChange();
+  SetP0l();
+}
+
+void TInitional::CheckElastClick() {
+  if (ctx_.NoMetal) {
+    CheckElast = false;
+    At("CheckElast").SetVisible(false);
+    return;
+  }
+  At("CheckElast").SetVisible(true);
+  Real G = 0;
+  if (OpenElastDialog && OpenElastDialog(G)) CheckElast = G != 0;
+}
+
+}  // namespace tessmar
