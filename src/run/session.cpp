@@ -83,8 +83,15 @@ TSession::TSession(QuestionPort* port)
   init_->SetEosDensity = [this](bool left, Real rho) {
     (left ? eosLeft_ : eos_)->SetReferenceDensity(rho);
   };
-  Form.EosDensity = init_->EosDensity;
-  Form.SetEosDensity = init_->SetEosDensity;
+  Form.EosDensity = [this](bool glass) {
+    return glass ? init_->GlassEosDensity() : eos_->ReferenceDensity();
+  };
+  Form.SetEosDensity = [this](bool glass, Real rho) {
+    if (glass)
+      init_->SetGlassEosDensity(rho);
+    else
+      eos_->SetReferenceDensity(rho);
+  };
   // "&Elast" of a run file takes the values its [elastic] stored; the
   // desktop program opens the dialog instead.
   init_->OpenElastDialog = [this](Real& G) {

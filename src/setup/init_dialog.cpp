@@ -291,6 +291,8 @@ void TInitional::SetP0l() {
 }
 
 void TInitional::UseIonEosForGlass() {
+  // The glass is the main material: its reference density is Rho0.
+  ionGlassRho0_ = Rho0;
   ctx_.EosEl.CopyFrom(ctx_.IonEi);
   ctx_.EosPl.CopyFrom(ctx_.IonPi);
   ctx_.EosCvl.CopyFrom(ctx_.IonCi);

@@ -174,6 +174,11 @@ class TInitional : public DialogModel {
   // model's density (times Rho0div when shown); cancelled in main-material
   // mode, the glass EOS is removed.
   void EOSlDone(bool accepted);
+  // The reference density of the second material's EOS: Rho0 as it was when
+  // "Use I EOS for glass?" installed the main material's ion parts, else the
+  // left EOS model's (EosDensity(true)); 0 when there is none.
+  [[nodiscard]] Real GlassEosDensity() const;
+  void SetGlassEosDensity(Real rho);
   // The layers window picked material k (from 0) for the new layer: install
   // it and take its density.
   void PickMaterial(int k, Real rho);
@@ -240,6 +245,9 @@ class TInitional : public DialogModel {
   void WriteLayersWindow(bool newMaterial, bool addLayer);
 
   SimContext& ctx_;
+  // The glass takes the main material's ion EOS: its reference density
+  // (0 while the glass has a model of its own).
+  Real ionGlassRho0_ = 0;
 };
 
 }  // namespace tessmar

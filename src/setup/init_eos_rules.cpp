@@ -28,6 +28,8 @@ void TInitional::StatEqAccepted() {
 }
 
 void TInitional::EOSlDone(bool accepted) {
+  // Either way the glass no longer borrows the main material's ion EOS.
+  if (!AddLayerMode) ionGlassRho0_ = 0;
   if (!accepted) {
     // The second material's EOS is gone with the cancelled choice (a new
     // layer's material is the main one's and stays).
@@ -40,7 +42,14 @@ void TInitional::EOSlDone(bool accepted) {
     Real rho = EosDensity ? EosDensity(!AddLayerMode) : 0;
     if (rho > 0) {
       if (At("Rho0div").Visible() && Rho0div > 0) rho *= Rho0div;
-      At("rho0l").Set(rho);
+      if (AddLayerMode) {
+        At("rho0l").Set(rho);
+      } else {
+        // The field agrees with the model by construction: nothing to ask.
+        rho0l = rho;
+        ctx_.rho0l = rho;
+        xShiftDivChange();
+      }
     }
   }
   At("QegCheck").SetVisible(!ctx_.IonKappal.Empty() && InitProfile != k1T);
@@ -51,13 +60,13 @@ void TInitional::Rho0lExit() {
     ctx_.rho0l = rho0l;
     // The glass EOS's own reference density; 0 (a model without one) asks
     // nothing and corrects nothing.
-    const Real eos = EosDensity ? EosDensity(true) : 0;
+    const Real eos = GlassEosDensity();
     if (eos > 0 && rho0l > 0 && std::fabs(rho0l / eos - 1) > 1e-3L) {
       const TNumStringFormat g;
       const ButtonSet yesNo{Button::Yes, Button::No};
       const std::string q = "Set init (EOS) glass denity to ";
       if (ctx_.Port().Ask(q + g.ToText(eos) + "?", yesNo) == Button::Yes) {
-        if (SetEosDensity) SetEosDensity(true, rho0l);
+        SetGlassEosDensity(rho0l);
       } else if (At("Rho0div").Visible() && Rho0div > 0 &&
                  ctx_.Port().Ask(q + g.ToText(rho0l / Rho0div) + "?", yesNo) == Button::Yes) {
         // The field is a multiple of the EOS density: the divisor follows.
@@ -68,6 +77,18 @@ void TInitional::Rho0lExit() {
   }
   xShiftDivChange();
   SetP0l();
+}
+
+Real TInitional::GlassEosDensity() const {
+  if (ionGlassRho0_ > 0) return ionGlassRho0_;
+  return EosDensity ? EosDensity(true) : 0;
+}
+
+void TInitional::SetGlassEosDensity(Real rho) {
+  if (ionGlassRho0_ > 0)
+    ionGlassRho0_ = rho;
+  else if (SetEosDensity)
+    SetEosDensity(true, rho);
 }
 
 void TInitional::CheckElastClick() {
