@@ -2,6 +2,8 @@
 // profile was read, or after the material changed): the nodes placed again
 // from the densities read, and the cells' quantities recomputed from the one
 // kept; and the energy of the state as built.
+#include "setup/init_dialog.h"
+
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -9,7 +11,6 @@
 #include "core/elastic.h"
 #include "format/num_string_format.h"
 #include "materials/eos/newton.h"
-#include "setup/init_dialog.h"
 
 namespace tessmar {
 

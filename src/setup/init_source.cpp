@@ -1,10 +1,11 @@
 // The external heat source in the initial-state dialog: the "&Q external"
 // check with its labels, and the source set-up over the cells a build made.
+#include "setup/init_dialog.h"
+
 #include <cmath>
 #include <cstdlib>
 
 #include "core/heat_source.h"
-#include "setup/init_dialog.h"
 #include "setup/qext_dialog.h"
 
 namespace tessmar {
