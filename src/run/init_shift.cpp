@@ -70,6 +70,7 @@ BuildResult InitShiftFinish(TMainForm& form, TInitional& init, bool addLayer) {
   const bool newInit = init.NewInit;
   const BuildResult r = init.OkBtnClick(addLayer);
   if (r != BuildResult::kAccepted && r != BuildResult::kAll) return r;
+  if (form.StateBuilt) form.StateBuilt();
 
   ApplyMotionAndBounds(form, init);
 

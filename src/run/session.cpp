@@ -76,6 +76,11 @@ TSession::TSession(QuestionPort* port)
     tessmar::SavePicture(Form, name, ask);
   };
   Form.AppendHistory = [this] { AppendHistoryRow(Form); };
+  // A new state forgets the regriddings of the one before.
+  Form.StateBuilt = [this] {
+    regridSettings_.clear();
+    initAtBuild_ = TakeSnapshot(*init_);
+  };
   init_->EosNoElEOS = [this] { return eos_->NoElEOS; };
   // The densities of the chosen EOS models: the initial-state dialog takes
   // them, and a profile read asks whether its densities become theirs.
@@ -383,6 +388,7 @@ void TSession::RegridClick() {
   } catch (const RegridError& e) {
     throw ActionRefused(std::string("the regridding was not done: ") + e.what());
   }
+  regridSettings_.push_back(TakeSnapshot(*regrid_));
 }
 
 void TSession::SetRunFileDir(const std::string& dir) {
