@@ -37,7 +37,9 @@ bool Skipped(const TSession& s, const std::string& table, const Field& f) {
     // (typing both would round twice); the current time is written only when
     // it was edited to set the time a run continues from.
     if (n == "EndTmLV") return true;
-    if (n == "dtLV") return !m.dtLVModified;
+    // After a regridding L is no longer the one the interval was typed in:
+    // dt1, written in full, is the interval.
+    if (n == "dtLV") return !m.dtLVModified || !s.RegridSettings().empty();
     if (n == "TotalTime") return !m.TotalTimeModified;
     if (n == "TimeLV") return !m.TimeLVModified;
   }

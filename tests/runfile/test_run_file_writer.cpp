@@ -238,7 +238,11 @@ EndTime = 0.1
                {"Save(print) settings?", Button::No},
                {"Shift graph x0 to right (L0)?", Button::No},
                {"With Thermocond", Button::No}};
+  // An interval typed in units of L before the regriddings: dt1 carries it.
+  s.Form.At("dtLV").Set(0.5L);
+  const Real dt1 = s.Form.dt1;
   const std::string text = RunFileText(s, o);
+  EXPECT_EQ(text.find("dtLV"), std::string::npos) << text;
   const auto init = text.find("[init]"), first = text.find("[[regrid]]");
   ASSERT_NE(first, std::string::npos) << text;
   EXPECT_LT(init, first);
@@ -263,6 +267,7 @@ EndTime = 0.1
     EXPECT_EQ(b.x[k + 1], a.x[k + 1]) << i;
   }
   EXPECT_EQ(fresh.Ctx.ShiftDiv, s.Ctx.ShiftDiv);
+  EXPECT_EQ(fresh.Form.dt1, dt1);
 
   // Built again: nothing of the old regriddings is written.
   replay(s, port, text.substr(0, first) + "\n[answers]\n\"Save(print) settings?\" = \"No\"\n");
