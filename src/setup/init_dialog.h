@@ -155,6 +155,11 @@ class TInitional : public DialogModel {
 
   // The OK handler (also "&Add layer" when addLayer is true).
   BuildResult OkBtnClick(bool addLayer = false);
+  // Enter pressed with the focus on `field`: from an input field (a number,
+  // or the growth shape and the boundary choices) the focus moves to the
+  // next field that needs attention and the result is true; from any other
+  // control the result is false and the caller runs OkBtnClick.
+  bool EnterKey(const std::string& field);
   // Add-layer mode for the next layer of a layered target: the cells and the
   // length present become RightDiv and xRightEdit, the new layer's cell
   // count and length start at 0, the second-material position is fixed.

@@ -102,4 +102,42 @@ void TInitional::CheckElastClick() {
   if (OpenElastDialog && OpenElastDialog(G)) CheckElast = G != 0;
 }
 
+bool TInitional::EnterKey(const std::string& field) {
+  const Field* f = Find(field);
+  if (!f) return false;
+  const bool number = f->Kind() == FieldKind::Real || f->Kind() == FieldKind::Integer;
+  const bool choice = field == "GrouthFunc" || field == "Bound0" || field == "BoundQ";
+  if (!number && !choice) return false;
+  const bool press = RadioGroup1 != kTemp;
+  auto go = [this](const char* name) {
+    SetFocus(name);
+    return true;
+  };
+  if (field == "Tini" || field == "Pini") {
+    if (field == "Tini") T0 = Tini;
+    return go("xf");
+  }
+  if (field == "xf") return xf >= Len ? go("MoveType") : go(press ? "Pgr" : "Tgr");
+  if (field == "GrouthFunc")
+    return GrouthFunc == kExp || GrouthFunc == kGauss || GrouthFunc == kExp15 ? go("Dist")
+                                                                              : go("MoveType");
+  if (field == "Bound0" || field == "BoundQ") {
+    const bool left = field == "Bound0";
+    if ((left ? Bound0 : BoundQ) != kBoundT0) return go(left ? "BoundQ" : "MoveType");
+    Real& t = left ? T0 : Tq;
+    if (t == 0) t = left ? Tini : Tgr;
+    return go(left ? "T0" : "Tq");
+  }
+  // Any other field: the next one shown and open, in the order of the form.
+  bool after = false;
+  for (const Field& g : Fields()) {
+    if (after && g.Visible() && g.Enabled() && !g.ReadOnly() && g.Kind() != FieldKind::Button) {
+      SetFocus(g.Name());
+      return true;
+    }
+    if (g.Name() == field) after = true;
+  }
+  return false;
+}
+
 }  // namespace tessmar

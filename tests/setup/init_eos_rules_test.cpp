@@ -193,5 +193,51 @@ TEST_F(EosRules, ElastFollowsTheShearModulus) {
   EXPECT_TRUE(init.CheckElast);
 }
 
+// Enter moves from an input field to the next field that needs attention
+// and leaves the build to the other controls.
+TEST_F(EosRules, EnterMovesToTheFieldThatNeedsAttention) {
+  struct Case {
+    const char* from;
+    int radio, shape, bound0, boundQ;
+    Real xf;
+    const char* to;  // nullptr: Enter builds
+  };
+  for (const Case c :
+       {Case{"Tini", kTemp, -1, kBoundNoFlux, kBoundNoFlux, 0, "xf"},
+        Case{"Pini", kPress, -1, kBoundNoFlux, kBoundNoFlux, 0, "xf"},
+        Case{"xf", kPress, -1, kBoundNoFlux, kBoundNoFlux, 0.5L, "Pgr"},
+        Case{"xf", kTemp, -1, kBoundNoFlux, kBoundNoFlux, 0.5L, "Tgr"},
+        Case{"xf", kTemp, -1, kBoundNoFlux, kBoundNoFlux, 1, "MoveType"},
+        Case{"GrouthFunc", kTemp, kGauss, kBoundNoFlux, kBoundNoFlux, 0, "Dist"},
+        Case{"GrouthFunc", kTemp, kLinear, kBoundNoFlux, kBoundNoFlux, 0, "MoveType"},
+        Case{"Bound0", kTemp, -1, kBoundT0, kBoundNoFlux, 0, "T0"},
+        Case{"BoundQ", kTemp, -1, kBoundNoFlux, kBoundT0, 0, "Tq"},
+        Case{"Len", kTemp, -1, kBoundNoFlux, kBoundNoFlux, 0, "x1Edit"},
+        Case{"FixTe", kTemp, -1, kBoundNoFlux, kBoundNoFlux, 0, nullptr},
+        Case{"AddLayerBtn", kTemp, -1, kBoundNoFlux, kBoundNoFlux, 0, nullptr}}) {
+    SCOPED_TRACE(c.from);
+    init.RadioGroup1 = c.radio;
+    init.GrouthFunc = c.shape;
+    init.Bound0 = c.bound0;
+    init.BoundQ = c.boundQ;
+    init.xf = c.xf;
+    init.Tini = 300;
+    init.Tgr = 900;
+    init.T0 = init.Tq = 0;
+    init.SetFocus("");
+    EXPECT_EQ(init.EnterKey(c.from), c.to != nullptr);
+    if (c.to) EXPECT_EQ(init.Focus(), c.to);
+  }
+  // On the way: Tini copied into T0, empty boundary temperatures filled.
+  init.EnterKey("Tini");
+  EXPECT_EQ(init.T0, 300);
+  init.T0 = 0;
+  init.Bound0 = init.BoundQ = kBoundT0;
+  init.EnterKey("Bound0");
+  init.EnterKey("BoundQ");
+  EXPECT_EQ(init.T0, 300);
+  EXPECT_EQ(init.Tq, 900);
+}
+
 }  // namespace
 }  // namespace tessmar
