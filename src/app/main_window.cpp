@@ -752,6 +752,7 @@ void MainWindow::InitShiftClick() {
                             layers_->exec();
                           },
                           ""});
+    o.enterKey = [&init](const std::string& field) { return init.EnterKey(field); };
     o.rowsPerColumn = 16;
     DialogForm form(init, port_.get(), o, this);
     if (addLayer) form.setWindowTitle(form.windowTitle() + " (add layer)");
