@@ -30,13 +30,13 @@ TInitional::TInitional(SimContext& ctx) : DialogModel("init", "Initional"), ctx_
   // The profile fields follow through the EOS at the density of the part
   // they describe: the main material's, or the new layer's in add-layer mode.
   AddReal("Pini", "&Init", Pini, 0).Help("pressure of the flat part, GPa").OnExit([this] {
-    if (FlatDensity() != 0 && ctx_.EosTofP) {
+    if (FlatDensity() != 0 && EnsureMainEos()) {
       Tini = ctx_.EosTofP(Pini, FlatDensity());
       T0 = Tini;
     }
   });
   AddReal("Tini", "&Init", Tini, 0).Help("temperature of the flat part, K").OnExit([this] {
-    if (FlatDensity() != 0 && Tini > 0 && ctx_.EosP) Pini = ctx_.EosP(Tini, FlatDensity());
+    if (FlatDensity() != 0 && Tini > 0 && EnsureMainEos()) Pini = ctx_.EosP(Tini, FlatDensity());
     T0 = Tini;
     TeEdit = T0;
   });
@@ -53,7 +53,7 @@ TInitional::TInitional(SimContext& ctx) : DialogModel("init", "Initional"), ctx_
     if (Pgr == Pini) {
       Tgr = Tini;
       xf = Len;
-    } else if (FlatDensity() != 0 && ctx_.EosTofP) {
+    } else if (FlatDensity() != 0 && EnsureMainEos()) {
       Tgr = ctx_.EosTofP(Pgr, FlatDensity());
     }
   });
@@ -61,7 +61,7 @@ TInitional::TInitional(SimContext& ctx) : DialogModel("init", "Initional"), ctx_
     if (Tgr == Tini) {
       Pgr = Pini;
       xf = Len;
-    } else if (Tgr > 0 && FlatDensity() != 0 && ctx_.EosP) {
+    } else if (Tgr > 0 && FlatDensity() != 0 && EnsureMainEos()) {
       Pgr = ctx_.EosP(Tgr, FlatDensity());
     }
   });
@@ -74,11 +74,15 @@ TInitional::TInitional(SimContext& ctx) : DialogModel("init", "Initional"), ctx_
   AddChoice("Bound0", "0 Bound", Bound0, {"T0 =", "T' = 0", "k = 0"}, kBoundNoFlux)
       .Help("left heat-conduction boundary")
       .OnExit([this] { BoundClick(); });
-  AddReal("T0", "T0 =", T0, 0).Help("fixed temperature of the left boundary, K");
+  AddReal("T0", "T0 =", T0, 0).Help("fixed temperature of the left boundary, K").OnExit([this] {
+    TemperatureFieldExit();
+  });
   AddChoice("BoundQ", "End Bound", BoundQ, {"T0 =", "T' = 0", "k = 0"}, kBoundNoFlux)
       .Help("right heat-conduction boundary")
       .OnExit([this] { BoundClick(); });
-  AddReal("Tq", "T0 =", Tq, 0).Help("fixed temperature of the right boundary, K");
+  AddReal("Tq", "T0 =", Tq, 0).Help("fixed temperature of the right boundary, K").OnExit([this] {
+    TemperatureFieldExit();
+  });
   AddChoice("MoveType", "Move", MoveType, {"P0 = Pout", "x >= 0", "v0 = 0", "No move"}, kP0Pout)
       .Help("motion of the left end; \"No move\" freezes the mesh")
       .OnExit([this] { MoveTypeChange(); });
@@ -95,7 +99,9 @@ TInitional::TInitional(SimContext& ctx) : DialogModel("init", "Initional"), ctx_
         else
           TeEdit = std::min(Tini, Tgr);
       });
-  AddReal("TeEdit", "Te =", TeEdit, 0).Help("electron temperature, K");
+  AddReal("TeEdit", "Te =", TeEdit, 0).Help("electron temperature, K").OnExit([this] {
+    TemperatureFieldExit();
+  });
   AddCheck("FixTe", "FixTe", FixTe, false).Help("electron temperature held at Te").OnExit([this] {
     FixTeClick();
   });

@@ -227,6 +227,11 @@ class TInitional : public DialogModel {
   // Rules that take densities from the EOS dialogs (init_eos_rules.cpp).
   void Rho0lExit();
   void CheckElastClick();
+  // The main material's EOS, after its dialog when the slots are still
+  // empty; false when it stays empty (the dialog cancelled).
+  bool EnsureMainEos();
+  // Leaving T0, Tq or TeEdit with temperature profiles: Pini from Tini.
+  void TemperatureFieldExit();
 
   // Density of the flat part: the new layer's in add-layer mode.
   [[nodiscard]] Real FlatDensity() const;

@@ -19,6 +19,10 @@ void TInitional::ThermParamAccepted() {
 }
 
 void TInitional::StatEqAccepted() {
+  // Next comes the electron model, unless the EOS brings its electrons (or
+  // none are wanted): then the length of a new target, or the density.
+  const bool electronsThere = !ctx_.ElPe.Empty() || (ctx_.NoThermo && EosNoElEOS && EosNoElEOS());
+  SetFocus(!electronsThere ? "ThermParam" : (NewInit ? "Len" : "Rho0"));
   const Real rho = EosDensity ? EosDensity(false) : 0;
   if (ctx_.NoThermo && Rho0 != 0 && Rho0 != 1 &&
       ctx_.Port().Ask("Reset rho0?", {Button::Yes, Button::No}) != Button::Yes)
@@ -100,6 +104,19 @@ void TInitional::CheckElastClick() {
   At("CheckElast").SetVisible(true);
   Real G = 0;
   if (OpenElastDialog && OpenElastDialog(G)) CheckElast = G != 0;
+}
+
+bool TInitional::EnsureMainEos() {
+  if ((ctx_.EosP.Empty() || ctx_.EosTofP.Empty()) && OpenEOSDialog) OpenEOSDialog(false);
+  return !ctx_.EosP.Empty() && !ctx_.EosTofP.Empty();
+}
+
+void TInitional::TemperatureFieldExit() {
+  // A prescribed pressure stays as typed: recomputed through the temperature
+  // it would move by round-off and no longer equal Pgr where it should.
+  // With FixTe the pressure holds the fixed electron part (FixTe's rule).
+  if (RadioGroup1 == kPress || FixTe) return;
+  if (FlatDensity() != 0 && Tini > 0 && EnsureMainEos()) Pini = ctx_.EosP(Tini, FlatDensity());
 }
 
 bool TInitional::EnterKey(const std::string& field) {

@@ -102,6 +102,26 @@ TEST_F(EosRules, MainDensityFromTheEosAndTheElectronModels) {
   ctx.ElRho0 = 2.7L;
   init.ThermParamAccepted();
   EXPECT_EQ(init.Rho0, 2.7L);
+
+  // The focus goes on to the electron model while there is none.
+  EXPECT_EQ(init.Focus(), "ThermParam");
+  ctx.ElPe.Install([](Real, Real) { return Real(0); });
+  init.StatEqAccepted();
+  EXPECT_EQ(init.Focus(), "Len");
+}
+
+// Leaving a boundary or electron temperature with a temperature profile
+// recomputes Pini from Tini; a prescribed pressure stays as typed.
+TEST_F(EosRules, TemperatureFieldsKeepPiniWithTheProfile) {
+  init.RadioGroup1 = kTemp;
+  init.Tini = 2;
+  init.Pini = 0;
+  Type("T0", 5.0L);
+  EXPECT_NEAR(init.Pini, 0.125L * 2, 1e-18L);  // p = rho T / M
+  init.RadioGroup1 = kPress;
+  init.Pini = 0.3L;
+  Type("TeEdit", 7.0L);
+  EXPECT_EQ(init.Pini, 0.3L);
 }
 
 // The glass density: the EOS model's when "EOSl" is accepted, the question
