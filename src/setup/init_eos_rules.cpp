@@ -11,6 +11,14 @@
 namespace tessmar {
 
 void TInitional::ThermParamAccepted() {
+  // A dielectric has no electron-ion exchange of the metal kind; its
+  // electrons start in equilibrium with the ions. (For a metal the electron
+  // dialog's own OK has set NoThermo.)
+  if (ctx_.NoMetal) {
+    if (!ctx_.NoConduct) ctx_.NoThermo = true;
+    InitProfile = kEqTeTi;
+    At("InitProfile").SetEnabled(false);
+  }
   if (!(ctx_.ElRho0 > 0)) return;
   if (AddLayerMode)
     At("rho0l").Set(ctx_.ElRho0);

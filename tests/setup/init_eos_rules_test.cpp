@@ -102,6 +102,17 @@ TEST_F(EosRules, MainDensityFromTheEosAndTheElectronModels) {
   ctx.ElRho0 = 2.7L;
   init.ThermParamAccepted();
   EXPECT_EQ(init.Rho0, 2.7L);
+  EXPECT_TRUE(init.At("InitProfile").Enabled());
+  // A dielectric: electrons in equilibrium with the ions, no metal exchange.
+  ctx.NoMetal = true;
+  ctx.NoConduct = false;
+  ctx.NoThermo = false;
+  init.ThermParamAccepted();
+  EXPECT_EQ(init.InitProfile, kEqTeTi);
+  EXPECT_FALSE(init.At("InitProfile").Enabled());
+  EXPECT_TRUE(ctx.NoThermo);
+  ctx.NoMetal = false;
+  ctx.NoConduct = true;
 
   // The focus goes on to the electron model while there is none.
   EXPECT_EQ(init.Focus(), "ThermParam");
