@@ -296,6 +296,13 @@ void FieldEditors::FocusModelField() {
   if (auto* line = qobject_cast<QLineEdit*>(w)) line->selectAll();
 }
 
+std::string FieldEditors::FieldAt(const QWidget* w) const {
+  for (; w != nullptr; w = w->parentWidget())
+    for (const auto& [name, e] : entries_)
+      if (e.editor == w) return name;
+  return {};
+}
+
 void FieldEditors::CommitPending() {
   for (auto& [name, e] : entries_) {
     if (auto* r = qobject_cast<RealEditWidget*>(e.editor); r && r->Modified()) {
@@ -548,6 +555,16 @@ bool DialogForm::event(QEvent* event) {
 
 void DialogForm::PressOk() {
   editors_->CommitPending();
+  // Enter from a field's editor: the model may only move the focus on.
+  if (options_.enterKey) {
+    const std::string field = editors_->FieldAt(focusWidget());
+    if (!field.empty() && options_.enterKey(field)) {
+      editors_->Refresh();
+      LayOutFields();
+      editors_->FocusModelField();
+      return;
+    }
+  }
   int close = 1;
   if (options_.accept) {
     try {

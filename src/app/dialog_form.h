@@ -50,6 +50,8 @@ class FieldEditors : public QObject {
   void Refresh();
   // Move the input focus to the editor the model names (DialogModel::Focus).
   void FocusModelField();
+  // The field whose editor is `w` or holds it; empty for other widgets.
+  [[nodiscard]] std::string FieldAt(const QWidget* w) const;
   // Store every editor whose text was edited but not yet left.
   void CommitPending();
   // Another widget of the form stands for this field's editor: the editor
@@ -105,6 +107,10 @@ struct DialogFormOptions {
   // After a button field of the model was pressed: 1 closes the dialog
   // accepted, -1 rejected, 0 keeps it open. Empty: buttons keep it open.
   std::function<int(const std::string& button)> buttonEnds;
+  // Enter (the default OK button) pressed while a field's editor has the
+  // focus: true when the model moved the focus on instead of building. Empty:
+  // Enter is OK everywhere.
+  std::function<bool(const std::string& field)> enterKey;
   bool okButton = true;
   bool printButton = true;
   // Which buttons disappear while the form is printed; empty: every button.

@@ -489,6 +489,14 @@ void MainWindow::WireSession() {
   // The dialogs reach each other through their hooks.
   s.Init().OpenEOSDialog = [this](bool left) { return EosDialog(left); };
   s.Init().OpenThermalDialog = [this] { return ThermalDialog(); };
+  // "&Elast" opens the elastic parameters; a run file being applied takes
+  // what its [elastic] stored.
+  s.Init().OpenElastDialog = [this, fromRunFile = s.Init().OpenElastDialog](Real& G) {
+    if (replaying_) return fromRunFile && fromRunFile(G);
+    const bool ok = ElastDialog();
+    G = session_->Elast().GEdit;
+    return ok;
+  };
   // While a run file is applied, "&Q external" takes the source of its [source].
   s.Init().OpenQextDialog = [this] {
     return replaying_ ? session_->SourceFromRunFile() : SourceDialog();
@@ -732,9 +740,14 @@ void MainWindow::InitShiftClick() {
       return r == BuildResult::kAll ? 1 : 0;
     };
     if (!addLayer)
-      o.extras.push_back({"&EqvOfState", [this] { EosDialog(false); }, "StatEqButton"});
+      o.extras.push_back({"&EqvOfState",
+                          [this, &init] {
+                            if (EosDialog(false)) init.StatEqAccepted();
+                          },
+                          "StatEqButton"});
     o.extras.push_back({addLayer ? "EOS&l" : "EOS &glass",
-                        [this, addLayer] { EosDialog(!addLayer); }, "EOSlButton"});
+                        [this, &init, addLayer] { init.EOSlDone(EosDialog(!addLayer)); },
+                        "EOSlButton"});
     o.extras.push_back({"El. Ther&mal Parameters",
                         [this, &init] {
                           if (ThermalDialog()) init.ThermParamAccepted();
@@ -747,6 +760,7 @@ void MainWindow::InitShiftClick() {
                             layers_->exec();
                           },
                           ""});
+    o.enterKey = [&init](const std::string& field) { return init.EnterKey(field); };
     o.rowsPerColumn = 16;
     DialogForm form(init, port_.get(), o, this);
     if (addLayer) form.setWindowTitle(form.windowTitle() + " (add layer)");

@@ -225,6 +225,7 @@ void MainWindow::RegridClick() {
   if (RunDialog(form) != QDialog::Accepted) return;
   try {
     s.RegridClick();
+    MarkUsed("regrid");  // the session keeps what each regridding did
   } catch (const ActionRefused& e) {
     port_->Inform(e.what(), MessageKind::Error);
   }

@@ -57,6 +57,8 @@ void InitShiftBegin(TMainForm& form, TInitional& init, InitCause cause) {
     // would have to be inverted through densities that the file's digits of
     // x know less well), else the temperature, else the pressure.
     init.RadioGroup1 = init.FileHadEnergy ? kEnerg : (init.FileHadTemp ? kTemp : kPress);
+    // A profile with stresses goes on with the elastic step.
+    if (c.State && c.State->Class() == SolverClass::Hydro2Telast) init.CheckElast = true;
   }
   init.EnterMainMaterialMode();
   // Init over an existing state: the fields start from it.
@@ -70,6 +72,7 @@ BuildResult InitShiftFinish(TMainForm& form, TInitional& init, bool addLayer) {
   const bool newInit = init.NewInit;
   const BuildResult r = init.OkBtnClick(addLayer);
   if (r != BuildResult::kAccepted && r != BuildResult::kAll) return r;
+  if (form.StateBuilt) form.StateBuilt();
 
   ApplyMotionAndBounds(form, init);
 

@@ -149,6 +149,10 @@ class TMainForm : public DialogModel {
   // Init/Shift run by the profile reader with the load as its cause. Empty: the reader converts the
   // loaded state to internal units and builds the mass arrays itself (see profile_files.h).
   std::function<bool()> InitShiftAfterLoad;
+  // After the initial-state dialog's OK built or re-evaluated a state (not
+  // after a regridding): the state that later regriddings start from.
+  // Empty: nothing.
+  std::function<void()> StateBuilt;
 
  private:
   SimContext& ctx_;

@@ -864,8 +864,8 @@ bool ReadProfile(TMainForm& f, const std::string& name, bool quiet) {
   f.MainThickness = (dimension - std::abs(ctx.ShiftDiv)) * ctx.h0;
   // The glass reference positions follow the glass density over its EOS
   // density: from the EOS when known, else from the "/k" of the side file.
-  const Real glassEos =
-      f.EosDensity ? f.EosDensity(true) : (glassK != 0 ? ctx.rho0l / glassK : ctx.rho0l);
+  const Real modelEos = f.EosDensity ? f.EosDensity(true) : 0;
+  const Real glassEos = modelEos > 0 ? modelEos : (glassK != 0 ? ctx.rho0l / glassK : ctx.rho0l);
   SetReferencePositions(ctx, init ? init->rho0l : ctx.rho0l, glassEos);
   f.LastReadDir = WithDirSeparator(DirectoryOf(name));
   // The tension record belongs to the state just read: the one saved beside

@@ -78,7 +78,33 @@ TSession::TSession(QuestionPort* port)
     tessmar::SavePicture(Form, name, ask);
   };
   Form.AppendHistory = [this] { AppendHistoryRow(Form); };
+  // A new state forgets the regriddings of the one before.
+  Form.StateBuilt = [this] {
+    regridSettings_.clear();
+    initAtBuild_ = TakeSnapshot(*init_);
+  };
   init_->EosNoElEOS = [this] { return eos_->NoElEOS; };
+  // The densities of the chosen EOS models: the initial-state dialog takes
+  // them, and a profile read asks whether its densities become theirs.
+  init_->EosDensity = [this](bool left) { return (left ? eosLeft_ : eos_)->ReferenceDensity(); };
+  init_->SetEosDensity = [this](bool left, Real rho) {
+    (left ? eosLeft_ : eos_)->SetReferenceDensity(rho);
+  };
+  Form.EosDensity = [this](bool glass) {
+    return glass ? init_->GlassEosDensity() : eos_->ReferenceDensity();
+  };
+  Form.SetEosDensity = [this](bool glass, Real rho) {
+    if (glass)
+      init_->SetGlassEosDensity(rho);
+    else
+      eos_->SetReferenceDensity(rho);
+  };
+  // "&Elast" of a run file takes the values its [elastic] stored; the
+  // desktop program opens the dialog instead.
+  init_->OpenElastDialog = [this](Real& G) {
+    G = elast_->GEdit;
+    return elast_->Accepted();
+  };
   init_->EosKappaTicked = [this] { return eos_->CheckKappa; };
   Form.InitShiftAfterLoad = [this] { return InitShift(Form, *init_, InitCause::kLoadFile); };
   init_->SelectEosHook = [this](int type, int material, bool noElEOS) {
@@ -389,6 +415,7 @@ void TSession::RegridClick() {
   } catch (const RegridError& e) {
     throw ActionRefused(std::string("the regridding was not done: ") + e.what());
   }
+  regridSettings_.push_back(TakeSnapshot(*regrid_));
 }
 
 void TSession::SetRunFileDir(const std::string& dir) {

@@ -117,6 +117,11 @@ class TSession {
   // --- Regridding: the four buttons of the initial-state dialog with the
   // thin-out dialog (run-file table [[regrid]]) ---
   [[nodiscard]] TRegridDialog& Regrid() { return *regrid_; }
+  // The regriddings applied since the state was built, each as its dialog
+  // held it, and the initial-state dialog as it was at that build: what a
+  // run file needs to build and regrid the state again.
+  [[nodiscard]] const std::vector<FieldSnapshot>& RegridSettings() const { return regridSettings_; }
+  [[nodiscard]] const FieldSnapshot& InitAtBuild() const { return initAtBuild_; }
   // Run the operation the regridding dialog names on the present state;
   // ActionRefused when it cannot run (nothing changed).
   void RegridClick();
@@ -179,6 +184,8 @@ class TSession {
   Real presetG_ = 0;  // the preset shear modulus last taken
   std::unique_ptr<TRegridDialog> regrid_;
   std::vector<TLayerSettings> layerSettings_;
+  std::vector<FieldSnapshot> regridSettings_;
+  FieldSnapshot initAtBuild_;
   // Run files: whether [init] builds the first of several layers, whether
   // the [[layer]] element being applied is the last, and whether one is open.
   bool initAddsLayer_ = false;

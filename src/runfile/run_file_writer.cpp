@@ -37,7 +37,9 @@ bool Skipped(const TSession& s, const std::string& table, const Field& f) {
     // (typing both would round twice); the current time is written only when
     // it was edited to set the time a run continues from.
     if (n == "EndTmLV") return true;
-    if (n == "dtLV") return !m.dtLVModified;
+    // After a regridding L is no longer the one the interval was typed in:
+    // dt1, written in full, is the interval.
+    if (n == "dtLV") return !m.dtLVModified || !s.RegridSettings().empty();
     if (n == "TotalTime") return !m.TotalTimeModified;
     if (n == "TimeLV") return !m.TimeLVModified;
   }
@@ -218,6 +220,15 @@ std::string RunFileText(TSession& session, const RunFileWriteOptions& o) {
       WriteLayers(out, session, o.tables);
       continue;
     }
+    // The regriddings applied to the state, in order, after the tables
+    // that build it.
+    if (t.Key == "regrid" && t.Model && wanted(t.Key)) {
+      for (const FieldSnapshot& r : session.RegridSettings()) {
+        out << "\n[[regrid]]\n";
+        WriteFields(out, session, t.Key, *t.Model, &r, -1);
+      }
+      continue;
+    }
     if (t.Repeated || t.SubTableOnly || !t.Model || !wanted(t.Key)) continue;
     if (t.InUse && !t.InUse()) continue;
     if (layered && (t.Key == "eos" || t.Key == "thermal" || t.Key == "init")) {
@@ -225,6 +236,12 @@ std::string RunFileText(TSession& session, const RunFileWriteOptions& o) {
       const FieldSnapshot& snap =
           t.Key == "eos" ? first.Eos : (t.Key == "thermal" ? first.Thermal : first.Init);
       WriteTable(out, session, t.Key, *t.Model, &snap, t.Key == "eos" ? first.EOSType : -1);
+      continue;
+    }
+    // A regridded target is built as it was before its regriddings (they
+    // may have changed the cell count and the length).
+    if (t.Key == "init" && !session.RegridSettings().empty() && !session.InitAtBuild().empty()) {
+      WriteTable(out, session, t.Key, *t.Model, &session.InitAtBuild());
       continue;
     }
     if (t.Key == "format") {

@@ -30,13 +30,13 @@ TInitional::TInitional(SimContext& ctx) : DialogModel("init", "Initional"), ctx_
   // The profile fields follow through the EOS at the density of the part
   // they describe: the main material's, or the new layer's in add-layer mode.
   AddReal("Pini", "&Init", Pini, 0).Help("pressure of the flat part, GPa").OnExit([this] {
-    if (FlatDensity() != 0 && ctx_.EosTofP) {
+    if (FlatDensity() != 0 && EnsureMainEos()) {
       Tini = ctx_.EosTofP(Pini, FlatDensity());
       T0 = Tini;
     }
   });
   AddReal("Tini", "&Init", Tini, 0).Help("temperature of the flat part, K").OnExit([this] {
-    if (FlatDensity() != 0 && Tini > 0 && ctx_.EosP) Pini = ctx_.EosP(Tini, FlatDensity());
+    if (FlatDensity() != 0 && Tini > 0 && EnsureMainEos()) Pini = ctx_.EosP(Tini, FlatDensity());
     T0 = Tini;
     TeEdit = T0;
   });
@@ -53,7 +53,7 @@ TInitional::TInitional(SimContext& ctx) : DialogModel("init", "Initional"), ctx_
     if (Pgr == Pini) {
       Tgr = Tini;
       xf = Len;
-    } else if (FlatDensity() != 0 && ctx_.EosTofP) {
+    } else if (FlatDensity() != 0 && EnsureMainEos()) {
       Tgr = ctx_.EosTofP(Pgr, FlatDensity());
     }
   });
@@ -61,7 +61,7 @@ TInitional::TInitional(SimContext& ctx) : DialogModel("init", "Initional"), ctx_
     if (Tgr == Tini) {
       Pgr = Pini;
       xf = Len;
-    } else if (Tgr > 0 && FlatDensity() != 0 && ctx_.EosP) {
+    } else if (Tgr > 0 && FlatDensity() != 0 && EnsureMainEos()) {
       Pgr = ctx_.EosP(Tgr, FlatDensity());
     }
   });
@@ -74,11 +74,15 @@ TInitional::TInitional(SimContext& ctx) : DialogModel("init", "Initional"), ctx_
   AddChoice("Bound0", "0 Bound", Bound0, {"T0 =", "T' = 0", "k = 0"}, kBoundNoFlux)
       .Help("left heat-conduction boundary")
       .OnExit([this] { BoundClick(); });
-  AddReal("T0", "T0 =", T0, 0).Help("fixed temperature of the left boundary, K");
+  AddReal("T0", "T0 =", T0, 0).Help("fixed temperature of the left boundary, K").OnExit([this] {
+    TemperatureFieldExit();
+  });
   AddChoice("BoundQ", "End Bound", BoundQ, {"T0 =", "T' = 0", "k = 0"}, kBoundNoFlux)
       .Help("right heat-conduction boundary")
       .OnExit([this] { BoundClick(); });
-  AddReal("Tq", "T0 =", Tq, 0).Help("fixed temperature of the right boundary, K");
+  AddReal("Tq", "T0 =", Tq, 0).Help("fixed temperature of the right boundary, K").OnExit([this] {
+    TemperatureFieldExit();
+  });
   AddChoice("MoveType", "Move", MoveType, {"P0 = Pout", "x >= 0", "v0 = 0", "No move"}, kP0Pout)
       .Help("motion of the left end; \"No move\" freezes the mesh")
       .OnExit([this] { MoveTypeChange(); });
@@ -95,12 +99,17 @@ TInitional::TInitional(SimContext& ctx) : DialogModel("init", "Initional"), ctx_
         else
           TeEdit = std::min(Tini, Tgr);
       });
-  AddReal("TeEdit", "Te =", TeEdit, 0).Help("electron temperature, K");
+  AddReal("TeEdit", "Te =", TeEdit, 0).Help("electron temperature, K").OnExit([this] {
+    TemperatureFieldExit();
+  });
   AddCheck("FixTe", "FixTe", FixTe, false).Help("electron temperature held at Te").OnExit([this] {
     FixTeClick();
   });
   AddCheck("CheckElast", "&Elast", CheckElast, false)
-      .Help("elastic-plastic stress (needs a shear modulus)");
+      .Help(
+          "elastic-plastic stress; ticking it opens the elastic parameters, and the check stays "
+          "exactly when their shear modulus G is not 0")
+      .OnExit([this] { CheckElastClick(); });
   AddCheck("Qext", "&Q external", Qext, false)
       .Help("external heat source; ticking it opens the \"Q external\" dialog")
       .OnExit([this] { QextClick(); });
@@ -139,11 +148,7 @@ TInitional::TInitional(SimContext& ctx) : DialogModel("init", "Initional"), ctx_
       .Help("the second material lies at the end instead of the start");
   AddReal("rho0l", "Init &rho", rho0l, 0)
       .Help("density of the second material, g/cm3")
-      .OnExit([this] {
-        if (!AddLayerMode) ctx_.rho0l = rho0l;
-        xShiftDivChange();
-        SetP0l();
-      });
+      .OnExit([this] { Rho0lExit(); });
   AddReal("T0l", "T0l = ", T0l, 0).Help("temperature of the second material, K").OnExit([this] {
     SetP0l();
   });
@@ -292,6 +297,8 @@ void TInitional::SetP0l() {
 }
 
 void TInitional::UseIonEosForGlass() {
+  // The glass is the main material: its reference density is Rho0.
+  ionGlassRho0_ = Rho0;
   ctx_.EosEl.CopyFrom(ctx_.IonEi);
   ctx_.EosPl.CopyFrom(ctx_.IonPi);
   ctx_.EosCvl.CopyFrom(ctx_.IonCi);

@@ -137,6 +137,15 @@ class TInitional : public DialogModel {
   // The source formula heading the layers table's source column (with Q
   // external). Empty: no such column.
   std::function<std::string()> SourceFormula;
+  // The reference density of the model chosen in the EOS dialog of the main
+  // (false) or left (true) material, 0 without one; and the setter that puts
+  // a density into that model's field. Empty: no density is taken or set.
+  std::function<Real(bool left)> EosDensity;
+  std::function<void(bool left, Real rho)> SetEosDensity;
+  // The elastic-parameters dialog opened by ticking "&Elast": true when
+  // accepted, with its shear modulus in G. Empty: counts as cancelled.
+  std::function<bool(Real& G)> OpenElastDialog;
+
   // "&Add layer" as the main window runs it (Init/Shift around the build).
   // Empty: OkBtnClick(true) alone.
   std::function<BuildResult(bool addLayer)> OkHandler;
@@ -146,6 +155,11 @@ class TInitional : public DialogModel {
 
   // The OK handler (also "&Add layer" when addLayer is true).
   BuildResult OkBtnClick(bool addLayer = false);
+  // Enter pressed with the focus on `field`: from an input field (a number,
+  // or the growth shape and the boundary choices) the focus moves to the
+  // next field that needs attention and the result is true; from any other
+  // control the result is false and the caller runs OkBtnClick.
+  bool EnterKey(const std::string& field);
   // Add-layer mode for the next layer of a layered target: the cells and the
   // length present become RightDiv and xRightEdit, the new layer's cell
   // count and length start at 0, the second-material position is fixed.
@@ -153,9 +167,23 @@ class TInitional : public DialogModel {
   // Main-material mode again (a new target): the second-material fields as
   // xShiftDiv shows them.
   void EnterMainMaterialMode();
-  // The electron thermal dialog was accepted from this dialog: in add-layer
-  // mode the layer's density takes the electron model's reference density.
+  // The electron thermal dialog was accepted from this dialog: the density
+  // of the main material (of the layer in add-layer mode) takes the electron
+  // model's reference density.
   void ThermParamAccepted();
+  // The EOS dialog of the main material was accepted from "&EqvOfState":
+  // with NoThermo a density other than 0 and 1 is reset only after "Reset
+  // rho0?"; otherwise Rho0 takes the model's reference density.
+  void StatEqAccepted();
+  // "EOSl" / "EOS &glass" ran its dialog: accepted, rho0l takes the chosen
+  // model's density (times Rho0div when shown); cancelled in main-material
+  // mode, the glass EOS is removed.
+  void EOSlDone(bool accepted);
+  // The reference density of the second material's EOS: Rho0 as it was when
+  // "Use I EOS for glass?" installed the main material's ion parts, else the
+  // left EOS model's (EosDensity(true)); 0 when there is none.
+  [[nodiscard]] Real GlassEosDensity() const;
+  void SetGlassEosDensity(Real rho);
   // The layers window picked material k (from 0) for the new layer: install
   // it and take its density.
   void PickMaterial(int k, Real rho);
@@ -196,6 +224,14 @@ class TInitional : public DialogModel {
   void VPPoutClick();
   void MoveTypeChange();
   void BoundClick();
+  // Rules that take densities from the EOS dialogs (init_eos_rules.cpp).
+  void Rho0lExit();
+  void CheckElastClick();
+  // The main material's EOS, after its dialog when the slots are still
+  // empty; false when it stays empty (the dialog cancelled).
+  bool EnsureMainEos();
+  // Leaving T0, Tq or TeEdit with temperature profiles: Pini from Tini.
+  void TemperatureFieldExit();
 
   // Density of the flat part: the new layer's in add-layer mode.
   [[nodiscard]] Real FlatDensity() const;
@@ -219,6 +255,9 @@ class TInitional : public DialogModel {
   void WriteLayersWindow(bool newMaterial, bool addLayer);
 
   SimContext& ctx_;
+  // The glass takes the main material's ion EOS: its reference density
+  // (0 while the glass has a model of its own).
+  Real ionGlassRho0_ = 0;
 };
 
 }  // namespace tessmar

@@ -38,10 +38,6 @@ void TInitional::EnterMainMaterialMode() {
   At("AddLayerBtn").SetVisible(NewInit);
 }
 
-void TInitional::ThermParamAccepted() {
-  if (AddLayerMode && ctx_.ElRho0 > 0) At("rho0l").Set(ctx_.ElRho0);
-}
-
 void TInitional::PickMaterial(int k, Real rho) {
   SelectMaterial(k);
   if (AddLayerMode && rho > 0) At("rho0l").Set(rho);

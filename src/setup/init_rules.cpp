@@ -82,6 +82,9 @@ void TInitional::PresetFromState() {
     InitProfile = k1T;
   }
   MoveTypeChange();
+  // A state that carries stress (built elastic, or read from an elastic
+  // profile) goes on with the elastic step.
+  if (s->Class() == SolverClass::Hydro2Telast) CheckElast = true;
   const int N = Dimension;
   if (N < 1 || s->CellCount() < N) return;
   const auto last = static_cast<std::size_t>(N - 1);

@@ -143,9 +143,10 @@ TEST_F(ElasticSession, ARunContinuedFromAProfileKeepsTheStress) {
   // gives them before --from.
   cont.Init().At("MoveType").SetText("v0 = 0");
   cont.Init().At("Pout").Set(Real{3});
-  cont.Init().At("CheckElast").Set(true);
+  // "&Elast" is left as it is: the profile's stress column ticks it.
   ASSERT_TRUE(cont.LoadProfile(mid)) << cont.Init().Focus() << " " << cont.Init().FocusReason();
   ASSERT_EQ(cont.Ctx.State->Class(), SolverClass::Hydro2Telast);
+  EXPECT_TRUE(cont.Init().CheckElast);
   const auto& loaded = static_cast<const THydro2Telast&>(*cont.Ctx.State);
   Real carried = 0;
   for (int i = 0; i < loaded.CellCount(); ++i)

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <sstream>
 
 #include "core/hydr_stat.h"
 #include "run/session_fixture.h"
+#include "runfile/batch_port.h"
 #include "runfile/run_file.h"
 #include "runfile/run_file_writer.h"
 
@@ -162,6 +164,115 @@ TEST(RunFileWriter, WriteReportsAnUnwritablePlace) {
   std::string error;
   EXPECT_FALSE(WriteRunFileText("/nonexistent-dir/x/run.toml", "[run]\n", error));
   EXPECT_NE(error.find("cannot"), std::string::npos);
+}
+
+// A regridded target: [init] as it was built, then each regridding in
+// [[regrid]] in the order applied; the replay rebuilds and regrids the same
+// state. A new build forgets the regriddings of the old state.
+TEST(RunFileWriter, RegriddingsReplayAfterTheBuild) {
+  const std::string built = R"(
+[eos]
+EqType = "Ideal gas"
+gamma = 1.4
+AtomMass = 1
+[eos_left]
+EqType = "Ideal gas"
+gamma = 1.4
+AtomMass = 1
+[thermal]
+rho0Edit = 1
+CloseBy = "NoConduct"
+[init]
+DspcEdit = 0
+Len = 1
+Dimension = 80
+Rho0 = 0.125
+RadioGroup1 = "Press"
+Pini = 0.1
+xf = 1
+Pout = 0.1
+MoveType = "v0 = 0"
+InitProfile = "1T"
+xShiftDiv = 40
+rho0l = 1
+T0l = 1
+[[regrid]]
+Operation = "Thin out"
+Mult = 2
+ThinBy = "&No"
+[[regrid]]
+Operation = "S&hift existing"
+Dimension = 46
+Last = true
+[run]
+dt1 = 0.05
+EndTime = 0.1
+[answers]
+"No all thermodinamic?" = "Yes"
+"Save(print) settings?" = "No"
+"Shift graph x0 to right (L0)?" = "No"
+"With Thermocond" = "No"
+)";
+  // Each session answers as the batch runner does, from the file's [answers].
+  std::ostringstream log;
+  auto replay = [](TSession& s, BatchQuestionPort& port, const std::string& text) {
+    std::vector<RunTable> tables = s.Tables();
+    const RunFile file = ParseRunFile(text, "regridded.toml");
+    port.SetAnswers(file.answers);
+    const auto problems = CheckRunFile(file, tables);
+    ASSERT_TRUE(problems.empty()) << problems.front().what() << "\n" << text;
+    ApplyOptions apply;
+    apply.deferActions = {"run"};
+    ApplyRunFile(file, tables, apply);
+  };
+  BatchQuestionPort port(log);
+  TSession s(&port);
+  replay(s, port, built);
+  ASSERT_TRUE(s.Ctx.State);
+  ASSERT_EQ(s.Ctx.State->CellCount(), 46);
+  ASSERT_EQ(s.RegridSettings().size(), 2u);
+
+  RunFileWriteOptions o;
+  o.tables = {"eos", "eos_left", "init", "regrid", "run"};
+  o.answers = {{"No all thermodinamic?", Button::Yes},
+               {"Save(print) settings?", Button::No},
+               {"Shift graph x0 to right (L0)?", Button::No},
+               {"With Thermocond", Button::No}};
+  // An interval typed in units of L before the regriddings: dt1 carries it.
+  s.Form.At("dtLV").Set(0.5L);
+  const Real dt1 = s.Form.dt1;
+  const std::string text = RunFileText(s, o);
+  EXPECT_EQ(text.find("dtLV"), std::string::npos) << text;
+  const auto init = text.find("[init]"), first = text.find("[[regrid]]");
+  ASSERT_NE(first, std::string::npos) << text;
+  EXPECT_LT(init, first);
+  EXPECT_NE(text.find("[[regrid]]", first + 1), std::string::npos) << text;
+  EXPECT_NE(text.find("Dimension = 80", init), std::string::npos)
+      << "[init] is the target as built, before its regriddings\n"
+      << text;
+
+  BatchQuestionPort port2(log);
+  TSession fresh(&port2);
+  fresh.Ctx.NoConduct = true;  // as [thermal]'s "NoConduct" leaves them
+  fresh.Ctx.NoThermo = true;
+  replay(fresh, port2, text);
+  ASSERT_TRUE(fresh.Ctx.State);
+  const THydrStat& a = *s.Ctx.State;
+  const THydrStat& b = *fresh.Ctx.State;
+  ASSERT_EQ(b.CellCount(), a.CellCount()) << text;
+  for (int i = 0; i < a.CellCount(); ++i) {
+    const auto k = static_cast<std::size_t>(i);
+    EXPECT_EQ(b.CellMassOf(i), a.CellMassOf(i)) << i;
+    EXPECT_EQ(b.E[k], a.E[k]) << i;
+    EXPECT_EQ(b.x[k + 1], a.x[k + 1]) << i;
+  }
+  EXPECT_EQ(fresh.Ctx.ShiftDiv, s.Ctx.ShiftDiv);
+  EXPECT_EQ(fresh.Form.dt1, dt1);
+
+  // Built again: nothing of the old regriddings is written.
+  replay(s, port, text.substr(0, first) + "\n[answers]\n\"Save(print) settings?\" = \"No\"\n");
+  EXPECT_TRUE(s.RegridSettings().empty());
+  EXPECT_EQ(RunFileText(s, o).find("[[regrid]]"), std::string::npos);
 }
 
 }  // namespace

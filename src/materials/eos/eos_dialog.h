@@ -218,6 +218,16 @@ class TEosDialog : public DialogModel {
   // The OK action.
   EosDialogResult AcceptEOS();
 
+  // Reference density (g/cm3) of the chosen model as its frame shows it, for
+  // the material this dialog describes: the rho0 field of the model, for
+  // SilGlass 2/(V0 + V0c) (for the left material 2.33 and 2.2 for its Si and
+  // Glass presets while the volumes are the preset ones), for Water-a the
+  // full-precision constant. 0 for the types without one (0 to 8).
+  [[nodiscard]] Real ReferenceDensity() const;
+  // Put rho into the chosen model's density field (SilGlass: scales V0 and
+  // V0c so that 2/(V0 + V0c) = rho); nothing for the types without one.
+  void SetReferenceDensity(Real rho);
+
   // Handlers of the controls (also run by setting the fields).
   void EqTypeClick();
   void MetalClick();

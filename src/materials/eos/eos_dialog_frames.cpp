@@ -510,4 +510,52 @@ bool TEosDialog::CheckKappaFrame(EosParams& params) {
   return true;
 }
 
+Real TEosDialog::ReferenceDensity() const {
+  switch (EqType) {
+    case 9: return MieGrun.Rho0Edit;
+    case 10: return Rose.Rho0Edit;
+    case 11: {
+      const SilGlassFrame& f = SilGlass;
+      if (left_ && f.Materials >= 0 && f.Materials < static_cast<int>(kSilGlassPresets.size())) {
+        const SilGlassPreset& p = kSilGlassPresets[static_cast<std::size_t>(f.Materials)];
+        // The tabulated densities of silicon and of the glass while the
+        // volumes are those of the preset.
+        if (f.V0Edit == p.V0 && f.V0cEdit == p.V0c) return f.Materials == 0 ? 2.33L : 2.2L;
+      }
+      return f.V0Edit + f.V0cEdit != 0 ? 2 / (f.V0Edit + f.V0cEdit) : 0;
+    }
+    case 12: return PGlass.Rho0Edit;
+    case 13: return WaterA.Rho0Edit;
+    case 14: return Water2MG.rho0Edit;
+    case 15: return LiF.rho0Edit;
+    case 16: return Ti.Rho0Edit;
+    case 17: return rho0Edit;
+    default: return 0;
+  }
+}
+
+void TEosDialog::SetReferenceDensity(Real rho) {
+  auto set = [this](const char* name, Real v) {
+    if (Field* f = Find(name)) f->Set(v);
+  };
+  switch (EqType) {
+    case 9: set("Rho0Edit", rho); break;
+    case 10: set("Rose_Rho0Edit", rho); break;
+    case 11:
+      if (rho > 0 && SilGlass.V0Edit + SilGlass.V0cEdit != 0) {
+        const Real k = 2 / (rho * (SilGlass.V0Edit + SilGlass.V0cEdit));
+        set("V0Edit", SilGlass.V0Edit * k);
+        set("V0cEdit", SilGlass.V0cEdit * k);
+      }
+      break;
+    case 12: set("PGlass_Rho0Edit", rho); break;
+    case 13: set("Water-a_Rho0Edit", rho); break;
+    case 14: set("Water2MG_rho0Edit", rho); break;
+    case 15: set("LiF_rho0Edit", rho); break;
+    case 16: set("Ti_Rho0Edit", rho); break;
+    case 17: set("rho0Edit", rho); break;
+    default: break;
+  }
+}
+
 }  // namespace tessmar
