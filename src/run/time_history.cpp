@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+#include "base/posix_file.h"
 #include "core/hydr_stat.h"
 #include "core/sim_context.h"
 #include "materials/eos/phase.h"
@@ -603,72 +604,17 @@ std::string CriticalDensityRow(const TMainForm& f) {
 
 namespace {
 
-// Write all of `text` to fd; errno of the failure, 0 on success.
-int WriteAll(int fd, const std::string& text) {
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  return 0;
-}
-
-// A whole new file: written under a temporary name in its directory and
-// renamed into place.
+// A whole new file; a failure ends the run.
 void WriteNewFile(const std::string& name, const std::string& text) {
-  std::string tmpl = name + ".tmp-XXXXXX";
-  std::vector<char> buf(tmpl.begin(), tmpl.end());
-  buf.push_back('\0');
-  const int fd = ::mkstemp(buf.data());
-  if (fd < 0) throw FileWriteError(name, errno);
-  const std::string tmp(buf.data());
-  int err = WriteAll(fd, text);
-  ::fchmod(fd, 0644);
-  if (::close(fd) != 0 && err == 0) err = errno;
-  if (err == 0 && ::rename(tmp.c_str(), name.c_str()) != 0) err = errno;
-  if (err != 0) {
-    ::unlink(tmp.c_str());
-    throw FileWriteError(name, err);
-  }
+  if (const int err = WriteFileReplacing(name, text); err != 0) throw FileWriteError(name, err);
 }
 
 // Append `row` to an existing file. False when the file does not exist;
 // throws on any other failure, after cutting off what was written of the row.
 bool AppendToExisting(const std::string& name, const std::string& row) {
-  const int fd = ::open(name.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
-  if (fd < 0) {
-    if (errno == ENOENT) return false;
-    throw FileWriteError(name, errno);
-  }
-  // What was written of a failed row is cut off again; only a regular file
-  // can be cut (a device such as /dev/null is written as it is).
-  struct stat st {};
-  if (::fstat(fd, &st) != 0) {
-    const int err = errno;
-    ::close(fd);
-    throw FileWriteError(name, err);
-  }
-  const bool regular = S_ISREG(st.st_mode);
-  const off_t before = st.st_size;
-  int err = WriteAll(fd, row);
-  if (err != 0) {
-    if (regular && ::ftruncate(fd, before) != 0) {
-      // the part of the row stays; the error below still ends the run
-    }
-    ::close(fd);
-    throw FileWriteError(name, err);
-  }
-  if (::close(fd) != 0) {
-    err = errno;
-    if (regular && ::truncate(name.c_str(), before) != 0) {
-      // as above
-    }
-    throw FileWriteError(name, err);
-  }
+  const int err = AppendToExistingFile(name, row);
+  if (err == ENOENT) return false;
+  if (err != 0) throw FileWriteError(name, err);
   return true;
 }
 

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <limits>
 
+#include "base/posix_file.h"
 #include "base/question_port.h"
 #include "core/hydr_stat.h"
 
@@ -98,47 +99,14 @@ TComplex ExpMinusI(TComplex w) {
   return cplx::Exp(cplx::Make(w.Im, -w.Re));
 }
 
-int WriteAll(int fd, const std::string& text) {
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  return 0;
-}
-
-// A whole new file under a temporary name, renamed into place; 0 or errno.
 int WriteNewFile(const std::string& name, const std::string& text) {
-  std::string tmpl = name + ".tmp-XXXXXX";
-  std::vector<char> buf(tmpl.begin(), tmpl.end());
-  buf.push_back('\0');
-  const int fd = ::mkstemp(buf.data());
-  if (fd < 0) return errno;
-  int err = WriteAll(fd, text);
-  ::fchmod(fd, 0644);
-  if (::close(fd) != 0 && err == 0) err = errno;
-  if (err == 0 && ::rename(buf.data(), name.c_str()) != 0) err = errno;
-  if (err != 0) ::unlink(buf.data());
-  return err;
+  return WriteFileReplacing(name, text);
 }
 
 // Append a row to an existing file; what was written of a failed row is cut
 // off again. 0 or errno.
 int AppendRowTo(const std::string& name, const std::string& row) {
-  const int fd = ::open(name.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
-  if (fd < 0) return errno;
-  struct stat st {};
-  const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-  int err = WriteAll(fd, row);
-  if (err != 0 && regular && ::ftruncate(fd, st.st_size) != 0) {
-    // the part of the row stays; the error is reported all the same
-  }
-  if (::close(fd) != 0 && err == 0) err = errno;
-  return err;
+  return AppendToExistingFile(name, row);
 }
 
 bool Exists(const std::string& name) {
