@@ -97,10 +97,18 @@ std::string SpallTraceHeading(bool withTau) {
 }
 
 std::string SpallTraceLine(Real T, Real p, Real rho, Real time, Real tau, Real sigma) {
-  std::string line =
-      Fixed(T, 7, 2) + Fixed(p, 10, 4) + Fixed(rho, 12, 4) + " " + Scientific(time, 16);
-  if (tau != 0) line += " " + Scientific(tau, 16) + Fixed(sigma, 12, 4);
-  return line + "\r\n";
+  std::string line = Fixed(T, 7, 2);
+  line += Fixed(p, 10, 4);
+  line += Fixed(rho, 12, 4);
+  line += ' ';
+  line += Scientific(time, 16);
+  if (tau != 0) {
+    line += ' ';
+    line += Scientific(tau, 16);
+    line += Fixed(sigma, 12, 4);
+  }
+  line += "\r\n";
+  return line;
 }
 
 bool FractureTest(SimContext& c, int i, Real edot, Real rho, Real T, Real p, Real Ei, Real Te) {

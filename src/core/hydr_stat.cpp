@@ -44,13 +44,6 @@ Real GeomDiff(int n, Real a, Real b) {
   }
 }
 
-namespace {
-[[noreturn]] void NotBuilt(const THydrStat& s, const char* pass) {
-  throw NotBuiltError(std::string(pass) + " of " + std::string(SolverClassName(s.Class())) +
-                      " is not available in this build yet");
-}
-}  // namespace
-
 // ---- Sizing -------------------------------------------------------------
 
 void THydrStat::Resize(int N) {
