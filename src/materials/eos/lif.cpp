@@ -23,6 +23,20 @@ LiFBranch BranchAt(Real x, Real P00, Real E00, Real ra, Real a, Real rb, Real b,
   return r;
 }
 
+// The liquidus rises as x2l*y^2 and, with x3l*x4l < 0, turns down where
+// 2*x2l*y + 5*x3l*x4l*y^4 = 0, i.e. at y^3 = -2*x2l/(5*x3l*x4l) (near
+// 12000 K with the LiF constants); further on the quintic falls through zero
+// near 16400 K, where a liquid density of x <= 0 has no cold curve. The melt
+// line is held at its top beyond that point instead.
+bool LiquidusHeld(const LiFParams& p, Real y) {
+  const Real c = p.x3l * p.x4l;
+  return c < 0 && y > 0 && y * y * y > -2 * p.x2l / (5 * c);
+}
+Real LiquidusTopY(const LiFParams& p) {
+  const Real y3 = -2 * p.x2l / (5 * p.x3l * p.x4l);
+  return y3 > 0 ? std::cbrt(y3) : Real(0);
+}
+
 // dxs/dT and dxl/dT.
 Real SolidusSlope(const LiFParams& p, Real T) {
   const Real u = T / p.T0s;
@@ -30,6 +44,7 @@ Real SolidusSlope(const LiFParams& p, Real T) {
 }
 Real LiquidusSlope(const LiFParams& p, Real T) {
   const Real y = T / p.T0l;
+  if (LiquidusHeld(p, y)) return 0;
   const Real y2 = y * y;
   return (2 * p.x2l * y + 5 * p.x3l * p.x4l * y2 * y2) / p.T0l;
 }
@@ -105,7 +120,8 @@ Real LiFSolidus(const LiFParams& p, Real T) {
 }
 
 Real LiFLiquidus(const LiFParams& p, Real T) {
-  const Real y = T / p.T0l;
+  Real y = T / p.T0l;
+  if (LiquidusHeld(p, y)) y = LiquidusTopY(p);
   const Real y2 = y * y;
   return p.x0l + p.x2l * y2 + p.x3l * p.x4l * y2 * y2 * y;
 }

@@ -8,7 +8,9 @@
 // and both share the heat capacity Cl. The solidus and the liquidus are
 // curves of x against T:
 //   xs(T) = x0s + x1s*sqrt((T/T0s)^2 + cts)
-//   xl(T) = x0l + x2l*y^2 + x3l*x4l*y^5,  y = T/T0l.
+//   xl(T) = x0l + x2l*y^2 + x3l*x4l*y^5,  y = T/T0l,
+// the liquidus held at its top value beyond the temperature where it turns
+// down (about 12000 K; the quintic alone would reach x = 0 near 16400 K).
 // Phase code: 1 solid (x >= xs), 2 solid-liquid (xl < x < xs), 5 gas
 // (x < x0l at a positive liquid pressure), 3 liquid otherwise.
 //   solid:  P = Ps(x) + T*Gs(x),  E = Es(x) + Cl*T
@@ -71,7 +73,7 @@ LiFBranch LiFSolidAt(const LiFParams& p, Real x);
 LiFBranch LiFLiquidAt(const LiFParams& p, Real x);
 
 Real LiFSolidus(const LiFParams& p, Real T);   // xs(T)
-Real LiFLiquidus(const LiFParams& p, Real T);  // xl(T)
+Real LiFLiquidus(const LiFParams& p, Real T);  // xl(T), held at its top
 
 // 1 solid, 2 solid-liquid, 3 liquid, 5 gas.
 int LiFPhaseCode(const LiFParams& p, Real T, Real rho);

@@ -1,8 +1,8 @@
 // "LiF": phase codes and colours, the solid, mixture and liquid branches of
 // E and P, continuity of E across the solidus and the liquidus, the pressure
 // jump at the solidus, Cv as dE/dT (mixture included), the inverses over a
-// grid of solid, solid-liquid, liquid and gas states, their failure, and the
-// conductivity.
+// grid of solid, solid-liquid, liquid and gas states, their failure, the
+// conductivity, the liquidus held at its top, and finite values up to 1e5 K.
 
 #include "materials/eos/lif.h"
 
@@ -180,6 +180,55 @@ TEST_F(LiF, InversesInsideTheMixtureAndAtItsEdges) {
   ASSERT_LT(Pmix, Ptop);
   const Real T = LiFTofP(p, 0.5L * (Ptop + Pmix), rho);
   EXPECT_EQ(LiFPhaseCode(p, T, rho), 1);
+}
+
+// The melt line is held at its top where the fitted quintic turns down: it
+// never falls with T (the quintic alone reaches x = 0 near 16400 K, where
+// the liquid's cold curve has no value), and it joins its top continuously.
+TEST_F(LiF, LiquidusHeldAtItsTop) {
+  const Real yTop = std::cbrt(-2 * p.x2l / (5 * p.x3l * p.x4l));
+  const Real Ttop = yTop * p.T0l;
+  ASSERT_GT(Ttop, 11000);
+  ASSERT_LT(Ttop, 13000);
+  const Real top = LiFLiquidus(p, Ttop);
+  EXPECT_LT(Rel(LiFLiquidus(p, Ttop * (1 - 1e-9L)), top), 1e-15L);
+  Real prev = LiFLiquidus(p, 0);
+  for (Real T = 100; T <= 1e5L; T += 100) {
+    const Real xl = LiFLiquidus(p, T);
+    ASSERT_GE(xl, prev) << static_cast<double>(T);
+    prev = xl;
+  }
+  EXPECT_EQ(LiFLiquidus(p, 16400), top);
+  EXPECT_EQ(LiFLiquidus(p, 1e5L), top);
+}
+
+// Every function finite over the states a solver can reach, up to 1e5 K and
+// from a thin vapour to twice the normal density (the NaN of the ion energy
+// near 16400 K at 2.36 and 0.28 g/cm3 is one of them); T(E) gives T back and
+// T(P) a temperature of the same pressure.
+TEST_F(LiF, FiniteOverTheReachableStates) {
+  FpGuard guard;
+  const Real Ts[] = {1,      10,     100,    300,    1000,    1500,   2050, 3000, 5000, 8000, 1e4L,
+                     1.2e4L, 1.4e4L, 1.5e4L, 1.6e4L, 1.64e4L, 1.7e4L, 2e4L, 3e4L, 5e4L, 1e5L};
+  const Real rhos[] = {1e-4L, 1e-3L, 1e-2L, 0.1L,  0.28L, 0.5L, 1.0L,
+                       1.5L,  2.0L,  2.36L, 2.64L, 3.0L,  4.0L, 5.28L};
+  for (Real T : Ts)
+    for (Real rho : rhos) {
+      SCOPED_TRACE(testing::Message()
+                   << static_cast<double>(T) << " K, " << static_cast<double>(rho));
+      const Real E = LiFE(p, T, rho), P = LiFP(p, T, rho), Cv = LiFCv(p, T, rho);
+      ASSERT_TRUE(std::isfinite(E));
+      ASSERT_TRUE(std::isfinite(P));
+      ASSERT_TRUE(std::isfinite(Cv));
+      EXPECT_GT(Cv, 0);
+      const Real Te = LiFTofE(p, E, rho);
+      ASSERT_TRUE(std::isfinite(Te));
+      EXPECT_LT(Rel(Te, T), 1e-8L);
+      const Real Tp = LiFTofP(p, P, rho);
+      ASSERT_TRUE(std::isfinite(Tp));
+      EXPECT_LT(std::fabs(LiFP(p, Tp, rho) - P), 1e-8L * std::fabs(P) + 1e-12L);
+    }
+  EXPECT_FALSE(guard.Failed());
 }
 
 // Below the energy or pressure at 0 K: a solid or a liquid at 0 K continues
