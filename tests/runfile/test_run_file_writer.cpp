@@ -233,7 +233,7 @@ EndTime = 0.1
   ASSERT_EQ(s.RegridSettings().size(), 2u);
 
   RunFileWriteOptions o;
-  o.tables = {"eos", "eos_left", "init", "regrid", "run"};
+  o.tables = {"eos", "eos_left", "thermal", "init", "regrid", "run"};
   o.answers = {{"No all thermodinamic?", Button::Yes},
                {"Save(print) settings?", Button::No},
                {"Shift graph x0 to right (L0)?", Button::No},
@@ -253,10 +253,13 @@ EndTime = 0.1
 
   BatchQuestionPort port2(log);
   TSession fresh(&port2);
-  fresh.Ctx.NoConduct = true;  // as [thermal]'s "NoConduct" leaves them
-  fresh.Ctx.NoThermo = true;
   replay(fresh, port2, text);
   ASSERT_TRUE(fresh.Ctx.State);
+  // The written [thermal] ends by "NoConduct" again, answered from [answers]:
+  // a one-temperature target without any thermal physics.
+  EXPECT_NE(text.find("CloseBy = \"NoConduct\""), std::string::npos) << text;
+  EXPECT_TRUE(fresh.Ctx.NoConduct);
+  EXPECT_TRUE(fresh.Ctx.NoThermo);
   const THydrStat& a = *s.Ctx.State;
   const THydrStat& b = *fresh.Ctx.State;
   ASSERT_EQ(b.CellCount(), a.CellCount()) << text;
@@ -270,7 +273,12 @@ EndTime = 0.1
   EXPECT_EQ(fresh.Form.dt1, dt1);
 
   // Built again: nothing of the old regriddings is written.
-  replay(s, port, text.substr(0, first) + "\n[answers]\n\"Save(print) settings?\" = \"No\"\n");
+  // (The "NoConduct" button of [thermal] asks its question again; unanswered,
+  // the batch default Cancel would keep that dialog open and refuse the table.)
+  replay(s, port,
+         text.substr(0, first) +
+             "\n[answers]\n\"Save(print) settings?\" = \"No\"\n\"No all thermodinamic?\" = "
+             "\"Yes\"\n");
   EXPECT_TRUE(s.RegridSettings().empty());
   EXPECT_EQ(RunFileText(s, o).find("[[regrid]]"), std::string::npos);
 }
