@@ -356,5 +356,34 @@ TEST(TensionRecord, TheOneTemperaturePassBreaksAStretchedRod) {
   EXPECT_GT(broken, 0);
 }
 
+TEST(TensionRecord, ABrokenCellCooledByItsElectronsKeepsTheStepsConverging) {
+  // Cold electrons draw heat from the lattice of every cell, broken or not.
+  // A broken cell's lattice temperature is held at its floor (its previous
+  // iterate or its neighbours'); the iterations must converge on that floored
+  // value instead of counting the solver's gap below it in every pass.
+  SimContext ctx;
+  BuildStretchedFilm(ctx, 40, 1e5L, 1500);
+  auto& s = static_cast<THydro2T&>(*ctx.State);
+  for (int i = 0; i < 40; ++i) {
+    s.Te[i] = 300;
+    s.Ee[i] = ctx.ElEe(300, s.Density(i));
+    s.E[i] = s.Ei[i] + s.Ee[i];
+    s.Pe[i] = ctx.ElPe(300, s.Density(i));
+    s.P[i] = s.Pi[i] + s.Pe[i];
+  }
+  ctx.SpallOn = true;
+  ctx.Spall.CheckNucl = false;
+  ctx.Spall.CheckPliq = true;
+  ctx.Spall.Pliq0 = -2;
+  ctx.Spall.SolidToo = true;
+  ctx.Spall.Foam = true;
+  ctx.Spall.Pf = -0.05L;
+  const auto st = test::RunTo(ctx, 6e-12L, 1e-14L);
+  int broken = 0;
+  for (int i = 0; i < 40; ++i) broken += ctx.Tneg[i] < 0;
+  EXPECT_GT(broken, 0);
+  EXPECT_EQ(st.refused, 0);
+}
+
 }  // namespace
 }  // namespace tessmar
