@@ -289,8 +289,13 @@ bool THydro2T::EnergyPass(const THydrStat& oldBase, const THydrStat& prevBase, R
       T[i] += w * dTi;
       // A broken cell may not cool below its surroundings by the expansion
       // work it no longer does.
-      if (spall && c.SpallOn && c.Tneg[static_cast<std::size_t>(i)] < 0 && T[i] < old.T[i])
+      // The iterations converge on the floored value: its change from the
+      // previous iterate is what the test of Ti must see (the solver's own
+      // value below the floor would count the same gap in every pass).
+      if (spall && c.SpallOn && c.Tneg[static_cast<std::size_t>(i)] < 0 && T[i] < old.T[i]) {
         floorTi(i);
+        dTi = T[i] - prev.T[i];
+      }
       Real dTe = Te[i] - prev.Te[i];
       Te[i] += w * dTe;
       // b. temperatures that are not positive

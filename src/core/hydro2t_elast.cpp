@@ -161,9 +161,17 @@ bool THydro2Telast::EnergyPass(const THydrStat& oldBase, const THydrStat& prevBa
   oldRef.resize(n);
   const int sd = c.ShiftDiv;
   // A cell that has come apart (no lattice and no total pressure while its
-  // electrons would have some) carries no stress.
-  auto broken = [&c](const THydro2T& s, int i, Real rho) {
-    return s.Pi[i] == 0 && s.P[i] == 0 && c.ElPe(s.Te[i], rho) != 0;
+  // electrons would have some) carries no stress; nor does one that the
+  // fracture rule of the two-temperature pass has broken (a negative entry of
+  // the tension record): it keeps only its electrons' pressure, or the foam's.
+  const bool spall = c.SpallOn || std::any_of(c.Materials.begin(), c.Materials.end(),
+                                              [](const MaterialRecord& m) { return m.SpallOn; });
+  auto fractured = [&c, spall](int i) {
+    return spall && static_cast<std::size_t>(i) < c.Tneg.size() &&
+           c.Tneg[static_cast<std::size_t>(i)] < 0;
+  };
+  auto broken = [&c, &fractured](const THydro2T& s, int i, Real rho) {
+    return fractured(i) || (s.Pi[i] == 0 && s.P[i] == 0 && c.ElPe(s.Te[i], rho) != 0);
   };
   TEvalCellScope cell(c.Thermal);
 

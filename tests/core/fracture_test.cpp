@@ -226,14 +226,15 @@ TEST(TensionRecord, SurvivesItsFileText) {
 
 // A plane two-temperature film whose halves fly apart: a linear lattice EOS
 // whose pressure falls with the density, cold electrons.
-void BuildStretchedFilm(SimContext& ctx, int N, Real v0, Real T0) {
+void BuildStretchedFilm(SimContext& ctx, int N, Real v0, Real T0,
+                        SolverClass cls = SolverClass::Hydro2T) {
   const Real rho0 = 2.7L, ci = 0.9e-3L, B = 76;
   ctx.SetGeometry(1);
   ctx.L = 1e-5L;
   ctx.rho0 = rho0;
   ctx.UnitScale = 1e5L;
   ctx.Pout = 0;
-  CreateOrResizeAll(ctx, SolverClass::Hydro2T, N);
+  CreateOrResizeAll(ctx, cls, N);
   ctx.dm = ctx.h0 * rho0;
   ctx.ElEe.Install([](Real Te, Real) { return 5e-8L * Te * Te / 2; });
   ctx.ElCe.Install([](Real Te, Real) { return 5e-8L * Te; });
@@ -354,6 +355,72 @@ TEST(TensionRecord, TheOneTemperaturePassBreaksAStretchedRod) {
     EXPECT_EQ(ctx.State->P[i], 0) << i;
   }
   EXPECT_GT(broken, 0);
+}
+
+TEST(TensionRecord, ABrokenCellCooledByItsElectronsKeepsTheStepsConverging) {
+  // Cold electrons draw heat from the lattice of every cell, broken or not.
+  // A broken cell's lattice temperature is held at its floor (its previous
+  // iterate or its neighbours'); the iterations must converge on that floored
+  // value instead of counting the solver's gap below it in every pass.
+  SimContext ctx;
+  BuildStretchedFilm(ctx, 40, 1e5L, 1500);
+  auto& s = static_cast<THydro2T&>(*ctx.State);
+  for (int i = 0; i < 40; ++i) {
+    s.Te[i] = 300;
+    s.Ee[i] = ctx.ElEe(300, s.Density(i));
+    s.E[i] = s.Ei[i] + s.Ee[i];
+    s.Pe[i] = ctx.ElPe(300, s.Density(i));
+    s.P[i] = s.Pi[i] + s.Pe[i];
+  }
+  ctx.SpallOn = true;
+  ctx.Spall.CheckNucl = false;
+  ctx.Spall.CheckPliq = true;
+  ctx.Spall.Pliq0 = -2;
+  ctx.Spall.SolidToo = true;
+  ctx.Spall.Foam = true;
+  ctx.Spall.Pf = -0.05L;
+  const auto st = test::RunTo(ctx, 6e-12L, 1e-14L);
+  int broken = 0;
+  for (int i = 0; i < 40; ++i) broken += ctx.Tneg[i] < 0;
+  EXPECT_GT(broken, 0);
+  EXPECT_EQ(st.refused, 0);
+}
+
+TEST(TensionRecord, TheElasticPassBreaksAStretchedSolidAndItsBrokenCellsCarryNoStress) {
+  // The stretched film as an elastic solid (G = 26 GPa, no yield): under
+  // tension its cells carry a deviatoric stress; past the tensile limit they
+  // break as in the two-temperature pass, and a broken cell drops its stress:
+  // Sxx = 0 and P = Pi + Pe (no lattice pressure, or the foam's).
+  for (bool foam : {false, true}) {
+    SimContext ctx;
+    BuildStretchedFilm(ctx, 40, 1e5L, 1500, SolverClass::Hydro2Telast);
+    ctx.ShearG = 26;
+    ctx.SpallOn = true;
+    ctx.Spall.CheckNucl = false;
+    ctx.Spall.CheckPliq = true;
+    ctx.Spall.Pliq0 = -2;
+    ctx.Spall.SolidToo = true;
+    ctx.Spall.Foam = foam;
+    ctx.Spall.Pf = -0.05L;
+    const auto st = test::RunTo(ctx, 3e-12L, 1e-14L);
+    EXPECT_GT(st.steps, 0);
+    const auto& s = static_cast<const THydro2Telast&>(*ctx.State);
+    ASSERT_EQ(ctx.Tneg.size(), 40u);
+    int broken = 0, stressed = 0;
+    for (int i = 0; i < 40; ++i) {
+      if (ctx.Tneg[i] >= 0) {
+        stressed += s.Sxx[i] != 0;
+        continue;
+      }
+      ++broken;
+      const Real pf = foam ? FoamPressure(ctx.Spall, s.Density(i)) : 0;
+      EXPECT_EQ(s.Pi[i], pf) << "cell " << i;
+      EXPECT_EQ(s.Sxx[i], 0) << "cell " << i;
+      EXPECT_EQ(s.P[i], s.Pi[i] + s.Pe[i]) << "cell " << i;
+    }
+    EXPECT_GT(broken, 0) << "foam " << foam;
+    EXPECT_GT(stressed, 0) << "the unbroken solid carries stress; foam " << foam;
+  }
 }
 
 }  // namespace
