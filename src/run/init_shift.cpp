@@ -87,7 +87,9 @@ BuildResult InitShiftFinish(TMainForm& form, TInitional& init, bool addLayer) {
   // count, so L/Dimension would give h0 again, only rounded).
   if (!init.AddLayerMode) c.h0 = c.L / form.Dimension;
   c.dm = c.h0 * c.rho0;
-  SetReferencePositions(c, init.rho0l, c.rho0l);
+  // The glass reference positions scale by the field density over the glass
+  // EOS's reference density (0: a model without one, no correction).
+  SetReferencePositions(c, init.rho0l, init.GlassEosDensity());
 
   if (newInit) {
     c.AutoAcceptR = 0;

@@ -23,7 +23,8 @@ RegridInputs InputsOf(const TInitional& init, const SimContext& c) {
   in.T0l = init.T0l;
   in.P0l = init.P0l;
   in.rho0l = init.rho0l != 0 ? init.rho0l : c.rho0l;
-  in.rho0lEos = c.rho0l;
+  // The glass EOS's own reference density (0: none, no correction).
+  in.rho0lEos = init.GlassEosDensity();
   in.TeEdit = init.TeEdit;
   in.FixTe = init.FixTe;
   in.MoveType = init.MoveType;

@@ -88,6 +88,14 @@ void TInitional::Rho0lExit() {
     }
   }
   xShiftDivChange();
+  if (!AddLayerMode && xShiftDiv != 0 && DspcEdit != 1) {
+    // The glass cells are h0 wide at the EOS's reference density: a field
+    // density that differs by more than 1 % stretches the glass length as the
+    // reference positions are stretched (the equal-mass mesh already carries
+    // the density ratio in its cell widths).
+    const Real eos = GlassEosDensity();
+    if (eos > 0 && rho0l > 0 && std::fabs(rho0l / eos - 1) > 0.01L) x0Shift *= rho0l / eos;
+  }
   SetP0l();
 }
 
