@@ -90,6 +90,7 @@ TSession::TSession(QuestionPort* port)
   init_->SetEosDensity = [this](bool left, Real rho) {
     (left ? eosLeft_ : eos_)->SetReferenceDensity(rho);
   };
+  init_->EosDescription = [this](bool left) { return (left ? eosLeft_ : eos_)->Description.first; };
   Form.EosDensity = [this](bool glass) {
     return glass ? init_->GlassEosDensity() : eos_->ReferenceDensity();
   };
