@@ -38,6 +38,9 @@ void InitShiftBegin(TMainForm& form, TInitional& init, InitCause cause) {
     // material; the layer's own fields start empty.
     init.Pout = form.Pout;
     init.EnterAddLayerMode();
+    // A layer added to a finished target (after a regridding, say): the
+    // layers window offers the new row whose material is picked or new.
+    if (init.LayersTab) init.LayersTab->PrepareNewRow();
     return;
   }
   if (c.State) {
