@@ -38,6 +38,9 @@ void InitShiftBegin(TMainForm& form, TInitional& init, InitCause cause) {
     // material; the layer's own fields start empty.
     init.Pout = form.Pout;
     init.EnterAddLayerMode();
+    // A layer added to a finished target (after a regridding, say): the
+    // layers window offers the new row whose material is picked or new.
+    if (init.LayersTab) init.LayersTab->PrepareNewRow();
     return;
   }
   if (c.State) {
@@ -87,7 +90,9 @@ BuildResult InitShiftFinish(TMainForm& form, TInitional& init, bool addLayer) {
   // count, so L/Dimension would give h0 again, only rounded).
   if (!init.AddLayerMode) c.h0 = c.L / form.Dimension;
   c.dm = c.h0 * c.rho0;
-  SetReferencePositions(c, init.rho0l, c.rho0l);
+  // The glass reference positions scale by the field density over the glass
+  // EOS's reference density (0: a model without one, no correction).
+  SetReferencePositions(c, init.rho0l, init.GlassEosDensity());
 
   if (newInit) {
     c.AutoAcceptR = 0;

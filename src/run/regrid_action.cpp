@@ -2,6 +2,9 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <stdexcept>
+#include <string>
+#include <utility>
 
 #include "core/hydr_stat.h"
 #include "run/init_shift.h"
@@ -23,7 +26,8 @@ RegridInputs InputsOf(const TInitional& init, const SimContext& c) {
   in.T0l = init.T0l;
   in.P0l = init.P0l;
   in.rho0l = init.rho0l != 0 ? init.rho0l : c.rho0l;
-  in.rho0lEos = c.rho0l;
+  // The glass EOS's own reference density (0: none, no correction).
+  in.rho0lEos = init.GlassEosDensity();
   in.TeEdit = init.TeEdit;
   in.FixTe = init.FixTe;
   in.MoveType = init.MoveType;
@@ -114,6 +118,79 @@ void RegridFinish(TMainForm& form, TInitional& init, TRegridDialog& r) {
     if (b == Button::Yes && init.PrintDialog) init.PrintDialog();
   }
   InitShiftComplete(form);
+}
+
+namespace {
+
+using RealMember = Real TInitional::*;
+using IntMember = int TInitional::*;
+using BoolMember = bool TInitional::*;
+
+constexpr std::array<std::pair<const char*, RealMember>, 10> kFillReals = {{
+    {"x1Edit", &TInitional::x1Edit},
+    {"Rho0", &TInitional::Rho0},
+    {"Pini", &TInitional::Pini},
+    {"Tini", &TInitional::Tini},
+    {"rho0l", &TInitional::rho0l},
+    {"T0l", &TInitional::T0l},
+    {"P0l", &TInitional::P0l},
+    {"TeEdit", &TInitional::TeEdit},
+    {"T0", &TInitional::T0},
+    {"Tq", &TInitional::Tq},
+}};
+constexpr std::array<std::pair<const char*, IntMember>, 5> kFillChoices = {{
+    {"RadioGroup1", &TInitional::RadioGroup1},
+    {"InitProfile", &TInitional::InitProfile},
+    {"MoveType", &TInitional::MoveType},
+    {"Bound0", &TInitional::Bound0},
+    {"BoundQ", &TInitional::BoundQ},
+}};
+constexpr std::array<std::pair<const char*, BoolMember>, 2> kFillChecks = {{
+    {"FixTe", &TInitional::FixTe},
+    {"CheckElast", &TInitional::CheckElast},
+}};
+
+const Field& InitField(const TInitional& init, const char* name) {
+  const Field* f = init.Find(name);
+  if (!f) throw std::logic_error(std::string("the initial-state dialog has no field ") + name);
+  return *f;
+}
+
+std::string FillHelp(const Field& f) {
+  return "the initial-state dialog's " + f.Name() + " when the regridding was done (" +
+         f.HelpText() + ")";
+}
+
+}  // namespace
+
+TRegridFill::TRegridFill(const TInitional& init) : DialogModel("fill", "Regridding fill") {
+  for (std::size_t k = 0; k < kFillReals.size(); ++k) {
+    const Field& f = InitField(init, kFillReals[k].first);
+    AddReal(f.Name(), f.Caption(), reals_[k], std::get<Real>(f.Default())).Help(FillHelp(f));
+  }
+  for (std::size_t k = 0; k < kFillChoices.size(); ++k) {
+    const Field& f = InitField(init, kFillChoices[k].first);
+    AddChoice(f.Name(), f.Caption(), choices_[k], f.Items(),
+              static_cast<int>(std::get<long long>(f.Default())))
+        .Help(FillHelp(f));
+  }
+  for (std::size_t k = 0; k < kFillChecks.size(); ++k) {
+    const Field& f = InitField(init, kFillChecks[k].first);
+    AddCheck(f.Name(), f.Caption(), checks_[k], std::get<bool>(f.Default())).Help(FillHelp(f));
+  }
+  Take(init);
+}
+
+void TRegridFill::Take(const TInitional& init) {
+  for (std::size_t k = 0; k < kFillReals.size(); ++k) reals_[k] = init.*kFillReals[k].second;
+  for (std::size_t k = 0; k < kFillChoices.size(); ++k) choices_[k] = init.*kFillChoices[k].second;
+  for (std::size_t k = 0; k < kFillChecks.size(); ++k) checks_[k] = init.*kFillChecks[k].second;
+}
+
+void TRegridFill::Put(TInitional& init) const {
+  for (std::size_t k = 0; k < kFillReals.size(); ++k) init.*kFillReals[k].second = reals_[k];
+  for (std::size_t k = 0; k < kFillChoices.size(); ++k) init.*kFillChoices[k].second = choices_[k];
+  for (std::size_t k = 0; k < kFillChecks.size(); ++k) init.*kFillChecks[k].second = checks_[k];
 }
 
 }  // namespace tessmar

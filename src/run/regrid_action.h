@@ -6,6 +6,8 @@
 // the ends and the boundaries are applied, and the table, the graphs and the
 // energy reference are rebuilt (Init/Shift's completion).
 
+#include <array>
+
 #include "setup/init_dialog.h"
 #include "setup/regrid_dialog.h"
 
@@ -25,5 +27,26 @@ void RegridFinish(TMainForm& form, TInitional& init, TRegridDialog& regrid);
 // table (a series of profiles shifted one after the other); true when the
 // cell count changed.
 bool RegridApply(TMainForm& form, TInitional& init, TRegridDialog& regrid);
+
+// The values of the initial-state dialog a regridding reads: what fills the
+// cells it adds or resets (profile quantity, densities, pressures and
+// temperatures of both materials, the electron temperature), the length unit,
+// and the motion and boundaries it applies as OK does. A run file carries
+// them with each regridding (sub-table "fill" of [[regrid]]), as the dialog
+// held them then, so that a replay fills the same cells alike.
+class TRegridFill : public DialogModel {
+ public:
+  explicit TRegridFill(const TInitional& init);
+  // From the initial-state dialog as it stands.
+  void Take(const TInitional& init);
+  // Into the initial-state dialog, as stored values (its field rules do not
+  // run: the values were consistent when they were taken).
+  void Put(TInitional& init) const;
+
+ private:
+  std::array<Real, 10> reals_{};
+  std::array<int, 5> choices_{};
+  std::array<bool, 2> checks_{};
+};
 
 }  // namespace tessmar

@@ -44,6 +44,18 @@ bool Contains(const std::vector<std::string>& names, const std::string& name) {
   return std::find(names.begin(), names.end(), name) != names.end();
 }
 
+// Whether a [[layer]] element follows before the next [[regrid]]: a
+// regridding acts on the target as far as it is built, so the layers'
+// "&Add layer" chain closes before it and the layers after it are added to
+// the regridded target.
+bool LayerFollows(const std::vector<std::string>& later) {
+  for (const std::string& name : later) {
+    if (name == "regrid") return false;
+    if (name == "layer") return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 FieldSnapshot TakeSnapshot(const DialogModel& model) {
@@ -70,7 +82,8 @@ TSession::TSession(QuestionPort* port)
       refract_(std::make_unique<TRefractData>(Ctx, refrMemory_)),
       refl_(std::make_unique<Treflectance>(Ctx)),
       elast_(std::make_unique<TElastParDialog>(Ctx)),
-      regrid_(std::make_unique<TRegridDialog>(Ctx)) {
+      regrid_(std::make_unique<TRegridDialog>(Ctx)),
+      fill_(std::make_unique<TRegridFill>(*init_)) {
   eosLeft_->SetLeft(true);
   Form.Init = init_.get();
   Form.Eos = eos_.get();
@@ -78,8 +91,10 @@ TSession::TSession(QuestionPort* port)
     tessmar::SavePicture(Form, name, ask);
   };
   Form.AppendHistory = [this] { AppendHistoryRow(Form); };
-  // A new state forgets the regriddings of the one before.
+  // A new state forgets the regriddings of the one before; a layer added to
+  // the present state keeps them (they were applied before it).
   Form.StateBuilt = [this] {
+    if (init_->AddLayerMode) return;
     regridSettings_.clear();
     initAtBuild_ = TakeSnapshot(*init_);
   };
@@ -90,6 +105,7 @@ TSession::TSession(QuestionPort* port)
   init_->SetEosDensity = [this](bool left, Real rho) {
     (left ? eosLeft_ : eos_)->SetReferenceDensity(rho);
   };
+  init_->EosDescription = [this](bool left) { return (left ? eosLeft_ : eos_)->Description.first; };
   Form.EosDensity = [this](bool glass) {
     return glass ? init_->GlassEosDensity() : eos_->ReferenceDensity();
   };
@@ -319,7 +335,7 @@ std::vector<RunTable> TSession::Tables() {
   layer.SubTables = {"eos", "thermal", "layers"};
   layer.After = "init";
   layer.Plan = [this](const std::vector<std::string>& later) {
-    lastLayer_ = !Contains(later, "layer");
+    lastLayer_ = !LayerFollows(later);
     inLayer_ = false;
   };
   t.push_back(std::move(layer));
@@ -347,6 +363,17 @@ std::vector<RunTable> TSession::Tables() {
   t.back().InUse = [this] { return refl_->Stored(); };
   // --- Regridding: each [[regrid]] element acts on the state the tables
   // before it left (the [init] build, or a profile loaded with --from) ---
+  // A [[regrid]] element's "fill" keys: the initial-state dialog as it was
+  // when the regridding was first done (the keys not given keep their values).
+  RunTable fill{"fill",
+                fill_.get(),
+                false,
+                [this] { fill_->Take(*init_); },
+                [this] { fill_->Put(*init_); },
+                "the values of the initial-state dialog a regridding fills new and reset cells "
+                "from (only as fill.KEY inside a [[regrid]] element)"};
+  fill.SubTableOnly = true;
+  t.push_back(std::move(fill));
   RunTable regrid{"regrid",
                   regrid_.get(),
                   true,
@@ -361,7 +388,8 @@ std::vector<RunTable> TSession::Tables() {
                   "regridding of the present state: Operation \"Thin out\" (Mult, ThinBy, "
                   "lMult, mMult, xMult), \"S&hift existing\" (Dimension, Last, V00), "
                   "\"Spline\" (SplNum) or \"Reset (N?) to init\" (ReSetNum, Last); the "
-                  "values of [init] fill new and reset cells"};
+                  "values of [init] (or of its fill sub-table) fill new and reset cells"};
+  regrid.SubTables = {"fill"};
   regrid.InUse = [] { return false; };
   t.push_back(std::move(regrid));
   // --- end of regridding ---
@@ -410,12 +438,17 @@ std::vector<RunTable> TSession::Tables() {
 }
 
 void TSession::RegridClick() {
+  fill_->Take(*init_);
+  TRegridRecord rec;
+  rec.Fill = TakeSnapshot(*fill_);
+  rec.Layers = Ctx.Layers.size();
   try {
     RegridFinish(Form, *init_, *regrid_);
   } catch (const RegridError& e) {
     throw ActionRefused(std::string("the regridding was not done: ") + e.what());
   }
-  regridSettings_.push_back(TakeSnapshot(*regrid_));
+  rec.Regrid = TakeSnapshot(*regrid_);
+  regridSettings_.push_back(std::move(rec));
 }
 
 void TSession::SetRunFileDir(const std::string& dir) {

@@ -38,6 +38,7 @@ class Treflectance;
 enum class RefrClose { kOk, kExit, kClose };
 class TElastParDialog;
 class TRegridDialog;
+class TRegridFill;
 
 // Raised by a table's action when the dialog refuses the values it was given;
 // the text names the control that needs a value.
@@ -87,6 +88,14 @@ struct TLayerSettings {
   FieldSnapshot Init, Eos, Thermal;
 };
 
+// One regridding as it was applied: its dialog's fields, the values of the
+// initial-state dialog it filled cells from, and the number of layers the
+// target had then (a layer added later is built after it).
+struct TRegridRecord {
+  FieldSnapshot Regrid, Fill;
+  std::size_t Layers = 0;
+};
+
 class TSession {
  public:
   explicit TSession(QuestionPort* port = nullptr);
@@ -117,10 +126,13 @@ class TSession {
   // --- Regridding: the four buttons of the initial-state dialog with the
   // thin-out dialog (run-file table [[regrid]]) ---
   [[nodiscard]] TRegridDialog& Regrid() { return *regrid_; }
-  // The regriddings applied since the state was built, each as its dialog
-  // held it, and the initial-state dialog as it was at that build: what a
-  // run file needs to build and regrid the state again.
-  [[nodiscard]] const std::vector<FieldSnapshot>& RegridSettings() const { return regridSettings_; }
+  // The values of the initial-state dialog a regridding fills cells from.
+  [[nodiscard]] TRegridFill& RegridFill() { return *fill_; }
+  // The regriddings applied since the state was built (layers added to it
+  // keep them), each as its dialogs held it, and the initial-state dialog as
+  // it was at that build: what a run file needs to build and regrid the
+  // state again.
+  [[nodiscard]] const std::vector<TRegridRecord>& RegridSettings() const { return regridSettings_; }
   [[nodiscard]] const FieldSnapshot& InitAtBuild() const { return initAtBuild_; }
   // Run the operation the regridding dialog names on the present state;
   // ActionRefused when it cannot run (nothing changed).
@@ -184,7 +196,8 @@ class TSession {
   Real presetG_ = 0;  // the preset shear modulus last taken
   std::unique_ptr<TRegridDialog> regrid_;
   std::vector<TLayerSettings> layerSettings_;
-  std::vector<FieldSnapshot> regridSettings_;
+  std::unique_ptr<TRegridFill> fill_;
+  std::vector<TRegridRecord> regridSettings_;
   FieldSnapshot initAtBuild_;
   // Run files: whether [init] builds the first of several layers, whether
   // the [[layer]] element being applied is the last, and whether one is open.

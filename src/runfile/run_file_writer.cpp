@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 #include <sstream>
@@ -14,6 +15,7 @@
 #include "dialog/num_format_dialog.h"
 #include "materials/electrons/thermal_dialog.h"
 #include "materials/eos/eos_dialog.h"
+#include "run/regrid_action.h"
 #include "runfile/batch_port.h"
 #include "setup/init_dialog.h"
 
@@ -142,12 +144,14 @@ const char* const kLayerKeys[] = {"rho0l", "xShiftDiv", "T0l",     "RadioGroup1"
 // One [[layer]] element per layer after the first: the material (picked, or
 // the EOS and electron dialogs where they differ from the layer before) and
 // the layer's fields.
-void WriteLayers(std::ostringstream& out, TSession& s, const std::vector<std::string>& wanted) {
+void WriteLayers(std::ostringstream& out, TSession& s, const std::vector<std::string>& wanted,
+                 const std::function<void(std::size_t layers)>& regridsAt) {
   const auto& layers = s.LayerSettings();
   auto want = [&wanted](const char* key) {
     return wanted.empty() || std::find(wanted.begin(), wanted.end(), key) != wanted.end();
   };
   for (std::size_t k = 1; k < layers.size(); ++k) {
+    regridsAt(k);
     const TLayerSettings& l = layers[k];
     const TLayerSettings& prev = layers[k - 1];
     out << "\n[[layer]]\n";
@@ -168,7 +172,21 @@ void WriteLayers(std::ostringstream& out, TSession& s, const std::vector<std::st
       if (!value.empty()) out << KeyText(name) << " = " << value << '\n';
     }
   }
+  regridsAt(layers.size());
 }
+
+// --- [[regrid]] elements ---
+// One element per regridding, with the initial-state values it filled cells
+// from (sub-table "fill"). A layered target writes each after the [[layer]]
+// element that completed the layers it had, so that a layer added after a
+// regridding is built after it again.
+void WriteRegrid(std::ostringstream& out, TSession& s, const DialogModel& model,
+                 const TRegridRecord& r) {
+  out << "\n[[regrid]]\n";
+  WriteFields(out, s, "regrid", model, &r.Regrid, -1);
+  WriteFields(out, s, "fill", s.RegridFill(), &r.Fill, -1, "fill.");
+}
+// --- end of [[regrid]] elements ---
 
 }  // namespace
 
@@ -215,18 +233,25 @@ std::string RunFileText(TSession& session, const RunFileWriteOptions& o) {
   // [init], the others in [[layer]] elements after [init].
   const auto& layers = session.LayerSettings();
   const bool layered = !session.Ctx.Layers.empty() && layers.size() == session.Ctx.Layers.size();
+  // The regriddings applied to the state, in order, after the tables that
+  // build it; with layers, each after the layers the target had then.
+  const auto& regrids = session.RegridSettings();
+  std::vector<bool> regridWritten(regrids.size(), false);
+  auto writeRegrids = [&](std::size_t layerCount, bool all) {
+    if (!wanted("regrid")) return;
+    for (std::size_t k = 0; k < regrids.size(); ++k) {
+      if (regridWritten[k] || (!all && regrids[k].Layers > layerCount)) continue;
+      WriteRegrid(out, session, session.Regrid(), regrids[k]);
+      regridWritten[k] = true;
+    }
+  };
   for (const RunTable& t : session.Tables()) {
     if (t.Key == "layer" && layered && wanted("init")) {
-      WriteLayers(out, session, o.tables);
+      WriteLayers(out, session, o.tables, [&](std::size_t n) { writeRegrids(n, false); });
       continue;
     }
-    // The regriddings applied to the state, in order, after the tables
-    // that build it.
-    if (t.Key == "regrid" && t.Model && wanted(t.Key)) {
-      for (const FieldSnapshot& r : session.RegridSettings()) {
-        out << "\n[[regrid]]\n";
-        WriteFields(out, session, t.Key, *t.Model, &r, -1);
-      }
+    if (t.Key == "regrid" && t.Model) {
+      writeRegrids(0, true);
       continue;
     }
     if (t.Repeated || t.SubTableOnly || !t.Model || !wanted(t.Key)) continue;

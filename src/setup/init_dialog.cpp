@@ -116,6 +116,11 @@ TInitional::TInitional(SimContext& ctx) : DialogModel("init", "Initional"), ctx_
   AddLabel("QILabel", QILabel);
   AddLabel("QLabel", QLabel);
   AddLabel("QPrLabel", QPrLabel);
+  AddLabel("StatEqLabel", StatEqLabel).Help("the equation of state chosen for the main material");
+  AddLabel("StatEqlLabel", StatEqlLabel)
+      .Help("the equation of state chosen for the second material (or the new layer)");
+  AddLabel("v1", v1Label).Help("the velocity unit v1 of the chosen EOS model, cm/s");
+  AddLabel("MLabel", MLabel).Help("the material of the chosen electron model");
   ShowQextLabels(false);
   AddCheck("CheckKeepVL", "Keep &vL", CheckKeepVL, false)
       .Help("the right end keeps its velocity (VL is taken from the present state)")

@@ -76,6 +76,9 @@ class TInitional : public DialogModel {
   // The source in short while "&Q external" is ticked: "Q = " + formula, the
   // pulse "(F=..., d=..., tau=...)" and the pre-heating text.
   std::string QILabel, QLabel, QPrLabel;
+  // The chosen EOS models of the main and the second material, the velocity
+  // unit ("v1 = " + UnitScale) and the electron model's material.
+  std::string StatEqLabel, StatEqlLabel, v1Label, MLabel;
   bool CheckKeepVL = false;
   Real VL = 0;
   bool V_PPoutCheck = false;
@@ -142,6 +145,9 @@ class TInitional : public DialogModel {
   // a density into that model's field. Empty: no density is taken or set.
   std::function<Real(bool left)> EosDensity;
   std::function<void(bool left, Real rho)> SetEosDensity;
+  // The description of the model chosen in the EOS dialog of the main
+  // (false) or left (true) material. Empty: the labels stay blank.
+  std::function<std::string(bool left)> EosDescription;
   // The elastic-parameters dialog opened by ticking "&Elast": true when
   // accepted, with its shear modulus in G. Empty: counts as cancelled.
   std::function<bool(Real& G)> OpenElastDialog;

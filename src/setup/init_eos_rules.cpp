@@ -11,6 +11,7 @@
 namespace tessmar {
 
 void TInitional::ThermParamAccepted() {
+  MLabel = StripAmpersands(ctx_.ElMaterialName);
   // A dielectric has no electron-ion exchange of the metal kind; its
   // electrons start in equilibrium with the ions. (For a metal the electron
   // dialog's own OK has set NoThermo.)
@@ -27,6 +28,8 @@ void TInitional::ThermParamAccepted() {
 }
 
 void TInitional::StatEqAccepted() {
+  StatEqLabel = EosDescription ? EosDescription(false) : std::string();
+  v1Label = "v1 = " + TNumStringFormat().ToText(ctx_.UnitScale);
   // Next comes the electron model, unless the EOS brings its electrons (or
   // none are wanted): then the length of a new target, or the density.
   const bool electronsThere = !ctx_.ElPe.Empty() || (ctx_.NoThermo && EosNoElEOS && EosNoElEOS());
@@ -42,6 +45,8 @@ void TInitional::StatEqAccepted() {
 void TInitional::EOSlDone(bool accepted) {
   // Either way the glass no longer borrows the main material's ion EOS.
   if (!AddLayerMode) ionGlassRho0_ = 0;
+  // A layer's material is chosen in the main form of the dialog.
+  StatEqlLabel = accepted && EosDescription ? EosDescription(!AddLayerMode) : std::string();
   if (!accepted) {
     // The second material's EOS is gone with the cancelled choice (a new
     // layer's material is the main one's and stays).
@@ -88,6 +93,14 @@ void TInitional::Rho0lExit() {
     }
   }
   xShiftDivChange();
+  if (!AddLayerMode && xShiftDiv != 0 && DspcEdit != 1) {
+    // The glass cells are h0 wide at the EOS's reference density: a field
+    // density that differs by more than 1 % stretches the glass length as the
+    // reference positions are stretched (the equal-mass mesh already carries
+    // the density ratio in its cell widths).
+    const Real eos = GlassEosDensity();
+    if (eos > 0 && rho0l > 0 && std::fabs(rho0l / eos - 1) > 0.01L) x0Shift *= rho0l / eos;
+  }
   SetP0l();
 }
 

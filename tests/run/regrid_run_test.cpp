@@ -7,6 +7,7 @@
 
 #include "core/hydr_stat.h"
 #include "run/session_fixture.h"
+#include "setup/init_dialog.h"
 #include "setup/regrid_dialog.h"
 
 namespace tessmar {
@@ -45,6 +46,36 @@ TEST(RegridRun, AThinnedAndExtendedTubeRunsOn) {
   EXPECT_TRUE(IsFinite(*c.State));
   EXPECT_NEAR(Mass(c), m1, 1e-15L);
   EXPECT_GT(c.State->v[210], 0);  // the gas moves toward the low pressure
+}
+
+// The glass reference positions carry the ratio of the glass density the
+// dialog shows to its EOS's reference density when the two differ by more
+// than 1 %; a density within 1 %, or an EOS without one (0), leaves them as
+// the cell counts give them. Built and then thinned out, the correction
+// follows the state.
+TEST(RegridRun, GlassReferencePositionsFollowTheEosDensity) {
+  struct Case {
+    Real eos;    // the glass EOS's reference density
+    Real scale;  // expected stretch of the glass length
+  };
+  for (const Case& k : {Case{0.8L, 1.25L}, Case{1.005L, 1}, Case{0, 1}}) {
+    SCOPED_TRACE(static_cast<double>(k.eos));
+    ScriptedQuestionPort port;
+    QueueQuietAnswers(port, 20);
+    TSession s(&port);
+    s.Init().EosDensity = [&k](bool left) { return left ? k.eos : Real{0}; };
+    SetUpSodTube(s, 100);
+    SimContext& c = s.Ctx;
+    ASSERT_EQ(c.ShiftDiv, 50);
+    EXPECT_NEAR(c.xGr0, 0.5L * k.scale, 1e-15L);
+    EXPECT_NEAR(c.Lx0, 0.5L + 0.5L * k.scale, 1e-15L);
+    // The glass length shown in the dialog is stretched alike.
+    EXPECT_NEAR(s.Init().x0Shift, 0.5L * k.scale, 1e-15L);
+    ApplyTable(s, "regrid", {{"Operation", std::string("Thin out")}, {"Mult", 2LL}});
+    ASSERT_EQ(c.ShiftDiv, 25);
+    EXPECT_NEAR(c.xGr0, 0.5L * k.scale, 1e-15L);
+    EXPECT_NEAR(c.Lx0, 0.5L + 0.5L * k.scale, 1e-15L);
+  }
 }
 
 }  // namespace

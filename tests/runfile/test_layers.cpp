@@ -266,6 +266,39 @@ TEST(RunFileLayers, WrittenRunFileBuildsTheSameTarget) {
   ExpectSameTarget(again.session, byHand);
 }
 
+// A regridding between layers: the layers built before it are regridded,
+// the one after it is added to the result, and the written run file keeps
+// the regridding between the same [[layer]] elements.
+TEST(RunFileLayers, ALayerAddedAfterARegriddingReplaysInOrder) {
+  std::string text = kLayered;
+  const auto at = text.find("[[layer]]", text.find("[[layer]]") + 1);
+  text.insert(at, "[[regrid]]\nOperation = \"S&hift existing\"\nDimension = 18\nLast = true\n\n");
+  const RunFile file = ParseRunFile(text, "regridded.toml");
+  Batch first(file);
+  ASSERT_EQ(first.Apply(file), "") << first.log.str();
+  ASSERT_EQ(first.session.Ctx.State->CellCount(), 22);
+  ASSERT_EQ(first.session.Ctx.Layers.size(), 3u);
+  EXPECT_EQ(first.session.Ctx.Layers[1].CellCount, 8);
+  EXPECT_EQ(first.session.Ctx.Layers[2].FirstCell, 18);
+  ASSERT_EQ(first.session.RegridSettings().size(), 1u);
+
+  RunFileWriteOptions o;
+  o.tables = {"eos", "thermal", "init", "layer", "regrid", "run"};
+  o.answers = {{"Save(print) settings?", Button::No}, {"Save(print) Layers table?", Button::No}};
+  const std::string written = RunFileText(first.session, o);
+  const auto layer2 = written.find("[[layer]]");
+  const auto regrid = written.find("[[regrid]]");
+  const auto layer3 = written.find("[[layer]]", layer2 + 1);
+  ASSERT_NE(regrid, std::string::npos) << written;
+  EXPECT_LT(layer2, regrid) << written;
+  EXPECT_LT(regrid, layer3) << written;
+
+  const RunFile again = ParseRunFile(written, "written.toml");
+  Batch second(again);
+  ASSERT_EQ(second.Apply(again), "") << second.log.str() << written;
+  ExpectSameTarget(second.session, first.session);
+}
+
 TEST(RunFileLayers, ProblemsNameTheElementAndTheKey) {
   const std::string head = "[init]\nLen = 1\n";
   struct Case {

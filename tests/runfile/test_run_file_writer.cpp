@@ -11,6 +11,7 @@
 #include "runfile/batch_port.h"
 #include "runfile/run_file.h"
 #include "runfile/run_file_writer.h"
+#include "setup/init_dialog.h"
 
 namespace tessmar::cli {
 namespace {
@@ -281,6 +282,47 @@ EndTime = 0.1
              "\"Yes\"\n");
   EXPECT_TRUE(s.RegridSettings().empty());
   EXPECT_EQ(RunFileText(s, o).find("[[regrid]]"), std::string::npos);
+}
+
+// New cells are filled from the initial-state dialog as it was when the
+// regridding was done: a pressure changed after the build reaches the
+// replayed cells through the [[regrid]] element's fill keys.
+TEST(RunFileWriter, RegriddingFillsNewCellsAsItDidThen) {
+  ScriptedQuestionPort port;
+  test::QueueQuietAnswers(port, 20);
+  TSession s(&port);
+  test::SetUpSodTube(s, 40);
+  s.Init().At("Pini").Set(0.3L);
+  test::ApplyTable(
+      s, "regrid",
+      {{"Operation", std::string("S&hift existing")}, {"Dimension", 44LL}, {"Last", true}});
+  ASSERT_EQ(s.Ctx.State->CellCount(), 44);
+  EXPECT_EQ(s.Ctx.State->P[43], 0.3L);
+
+  RunFileWriteOptions o;
+  o.tables = {"eos", "eos_left", "init", "regrid"};
+  const std::string text = RunFileText(s, o);
+  EXPECT_NE(text.find("Pini = 0.1\n"), std::string::npos) << "[init] as built\n" << text;
+  EXPECT_NE(text.find("fill.Pini = 0.3\n"), std::string::npos) << text;
+
+  ScriptedQuestionPort port2;
+  test::QueueQuietAnswers(port2, 20);
+  TSession fresh(&port2);
+  fresh.Ctx.NoConduct = true;  // as the fixture sets them
+  fresh.Ctx.NoThermo = true;
+  std::vector<RunTable> tables = fresh.Tables();
+  const RunFile file = ParseRunFile(text, "written.toml");
+  const auto problems = CheckRunFile(file, tables);
+  ASSERT_TRUE(problems.empty()) << problems.front().what() << "\n" << text;
+  ApplyRunFile(file, tables, ApplyOptions{});
+  ASSERT_TRUE(fresh.Ctx.State);
+  const THydrStat& a = *s.Ctx.State;
+  const THydrStat& b = *fresh.Ctx.State;
+  ASSERT_EQ(b.CellCount(), a.CellCount());
+  EXPECT_EQ(b.P, a.P);
+  EXPECT_EQ(b.E, a.E);
+  EXPECT_EQ(b.x, a.x);
+  EXPECT_EQ(fresh.Init().Pini, 0.3L);
 }
 
 }  // namespace

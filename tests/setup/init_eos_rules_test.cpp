@@ -188,6 +188,43 @@ TEST_F(EosRules, GlassDensityAndItsQuestion) {
   EXPECT_EQ(init.GlassEosDensity(), 0);
 }
 
+// The labels of the dialog follow the accepted material dialogs: the EOS
+// descriptions (the left one cleared when cancelled), the velocity unit and
+// the electron model's material without its accelerator mark.
+TEST_F(EosRules, LabelsShowTheChosenModels) {
+  init.EosDescription = [](bool left) {
+    return std::string(left ? "Glass model" : "Ideal gas 1.4");
+  };
+  for (const char* name : {"StatEqLabel", "StatEqlLabel", "v1", "MLabel"}) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(init.At(name).ReadOnly());
+    EXPECT_FALSE(init.At(name).HelpText().empty());
+  }
+  struct Case {
+    Real unit;
+    const char* text;
+  };
+  for (const Case& k : {Case{1, "v1 = 1"}, Case{1e5L, "v1 = 100000"}}) {
+    ctx.UnitScale = k.unit;
+    init.StatEqAccepted();
+    EXPECT_EQ(init.StatEqLabel, "Ideal gas 1.4");
+    EXPECT_EQ(init.At("v1").Text(), k.text);
+  }
+  init.EOSlDone(true);
+  EXPECT_EQ(init.StatEqlLabel, "Glass model");
+  init.EOSlDone(false);
+  EXPECT_EQ(init.StatEqlLabel, "");
+  // A new layer's material comes from the main form of the dialog.
+  init.AddLayerMode = true;
+  init.EOSlDone(true);
+  EXPECT_EQ(init.StatEqlLabel, "Ideal gas 1.4");
+  init.AddLayerMode = false;
+
+  ctx.ElMaterialName = "A&g";
+  init.ThermParamAccepted();
+  EXPECT_EQ(init.MLabel, "Ag");
+}
+
 // "&Elast" follows the elastic parameters: ticked exactly when G is not 0;
 // hidden and clear without a metal; a state that carries stress ticks it.
 TEST_F(EosRules, ElastFollowsTheShearModulus) {
