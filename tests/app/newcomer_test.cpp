@@ -717,7 +717,9 @@ struct Walk {
     // Every graph shown holds a picture.
     for (int i = 0; i < 4; ++i) {
       GraphView* g = w.Graph(i);
-      if (g->isVisible() && w.Session().Ctx.State) EXPECT_FALSE(g->Image().isNull()) << i;
+      if (g->isVisible() && w.Session().Ctx.State) {
+        EXPECT_FALSE(g->Image().isNull()) << i;
+      }
     }
     // No number of the table is cut: each column is as wide as its texts.
     const TResultTable& t = w.Form().Data;

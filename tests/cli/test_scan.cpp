@@ -327,7 +327,9 @@ TEST(ScanLocal, InterruptedScanResumes) {
   for (std::size_t i = 0; i < m.points.size(); ++i) {
     const fs::path f = dir / m.points[i].folder;
     ASSERT_TRUE(fs::exists(f / kDoneMarker));
-    if (!markers[i].empty()) EXPECT_EQ(Read(f / kDoneMarker), markers[i]);
+    if (!markers[i].empty()) {
+      EXPECT_EQ(Read(f / kDoneMarker), markers[i]);
+    }
     // One history per run: no rows left over from the killed attempt.
     const HistoryTable h = ReadHistoryTable(Read(f / "out" / "Surf.dat"));
     EXPECT_EQ(h.rows.size(), 2u) << m.points[i].folder;

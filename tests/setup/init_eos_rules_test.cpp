@@ -78,7 +78,7 @@ TEST_F(EosRules, MainDensityFromTheEosAndTheElectronModels) {
     Real expected;
     bool asked;
   };
-  for (const Case c :
+  for (const Case& c :
        {Case{false, 0.125L, Button::No, 10.3L, false}, Case{true, 1, Button::No, 10.3L, false},
         Case{true, 0.125L, Button::No, 0.125L, true},
         Case{true, 0.125L, Button::Yes, 10.3L, true}}) {
@@ -294,7 +294,9 @@ TEST_F(EosRules, EnterMovesToTheFieldThatNeedsAttention) {
     init.T0 = init.Tq = 0;
     init.SetFocus("");
     EXPECT_EQ(init.EnterKey(c.from), c.to != nullptr);
-    if (c.to) EXPECT_EQ(init.Focus(), c.to);
+    if (c.to) {
+      EXPECT_EQ(init.Focus(), c.to);
+    }
   }
   // On the way: Tini copied into T0, empty boundary temperatures filled.
   init.EnterKey("Tini");
