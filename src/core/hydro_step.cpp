@@ -392,6 +392,7 @@ bool Pass(SimContext& ctx, THydrStat& target, const THydrStat& old, const THydrS
           bool linearT, Real& R, bool notFirst, bool force, Real w) {
   if (!notFirst) force = true;
   ++ctx.Count.Passes;
+  ctx.PassFault = {};
   FpGuard guard;
   bool ok = true;
   try {
@@ -582,6 +583,7 @@ bool TryStep(SimContext& ctx, Real& dt, bool linearT) {
   f.R1 = R1;
   f.R2 = R2;
   f.FloatingPoint = ctx.Count.FpFailedPasses != fpFailed;
+  f.Fault = ctx.PassFault;
   return false;
 }
 

@@ -31,6 +31,12 @@ namespace tessmar {
 
 using thermal::Change;
 
+namespace {
+const char* const kColdElectrons =
+    "the electron temperature fell to 0 K or below (or the electron energy below its degenerate "
+    "minimum)";
+}  // namespace
+
 bool TNoMet::EnergyPass(const THydrStat& oldBase, const THydrStat& prevBase, Real dt, Real, bool,
                         Real& R, bool notFirst, Real w) {
   SimContext& c = Ctx();
@@ -43,7 +49,10 @@ bool TNoMet::EnergyPass(const THydrStat& oldBase, const THydrStat& prevBase, Rea
   TThermalScratch& S = c.Thermal;
   S.Reserve(N);
   if (!notFirst) StepSource(c, c.Time, c.Time + dt);
-  auto fail = [&] {
+  // A pass that cannot go on: the step is refused (and halved), and the
+  // reason is kept for the report of a run that stops on it.
+  auto fail = [&](const char* what, int cell, const char* quantity, Real value) {
+    c.PassFault = {what, cell, quantity, value};
     c.ElZ = 0;
     R = -1;
     return false;
@@ -69,7 +78,9 @@ bool TNoMet::EnergyPass(const THydrStat& oldBase, const THydrStat& prevBase, Rea
     const Real rho = S.rho[i], rhoO = OldDensity(old, i), m = S.m[i];
     const Real Tip = prev.T[i], Tep = prev.Te[i], Zp = prev.Z[i];
     const Real Tio = old.T[i], Teo = old.Te[i], Zo = old.Z[i], Eeo = old.Ee[i];
-    if (!(Tip > 0) || !(Tep > 0) || !(Zp >= 0)) return fail();
+    if (!(Tip > 0) || !(Tep > 0) || !(Zp >= 0))
+      return fail("a temperature or electron count that is not positive at the previous iterate", i,
+                  nullptr, 0);
     // a. the laser energy absorbed per unit mass during the step, kJ/g
     const Real D = dt * SourcePower(c, i) / m;
     // b. ionisation
@@ -81,11 +92,12 @@ bool TNoMet::EnergyPass(const THydrStat& oldBase, const THydrStat& prevBase, Rea
     // Ionisation faster than the step resolves has no implicit solution:
     // the step is halved.
     const Real den = 1 - dt * s * (G - K);
-    if (!(den > 0)) return fail();
+    if (!(den > 0))
+      return fail("impact ionisation faster than the step resolves", i, "1 - dt*s*(G - K)", den);
     Real z = (Zo + gain * D) / den;
     const Real dz = Zp - z;
     z += w * dz;
-    if (!(z >= 0)) return fail();
+    if (!(z >= 0)) return fail("the number of conduction electrons fell below 0", i, "Z", z);
     Z[i] = z;
     cZ.Add(dz);
     // c. specific-volume change of the step
@@ -108,7 +120,7 @@ bool TNoMet::EnergyPass(const THydrStat& oldBase, const THydrStat& prevBase, Rea
       // f. electron update
       if (notFirst && std::fabs(dTe) < c.ConvT.MaxScale) {
         Te[i] = Tep + (1 - w) * dTe;
-        if (!(Te[i] > 0)) return fail();
+        if (!(Te[i] > 0)) return fail(kColdElectrons, i, "Te", Te[i]);
         Ee[i] = c.ElEe(Te[i], rho);
       } else {
         // The exchange of each level as k*(Ee - Ee(Ti)): the electron energy
@@ -123,7 +135,7 @@ bool TNoMet::EnergyPass(const THydrStat& oldBase, const THydrStat& prevBase, Rea
         ee += w * (prev.Ee[i] - ee);
         Ee[i] = ee;
         Te[i] = c.ElTofEe(ee, rho);
-        if (!(Te[i] > 0)) return fail();
+        if (!(Te[i] > 0)) return fail(kColdElectrons, i, "Te", Te[i]);
       }
       cTe.Add(Te[i] - Tep);
       cEe.Add(Ee[i] - prev.Ee[i]);
@@ -132,11 +144,23 @@ bool TNoMet::EnergyPass(const THydrStat& oldBase, const THydrStat& prevBase, Rea
     // g. electron pressure of the gas
     Pe[i] = std::max(rho * Ee[i] / 1.5L, Real{0});
     // h. lattice row: exchange, and the work of the work pressure beyond the
-    //    electrons' mean pressure
+    //    electrons' mean pressure. The lattice functions are those of the
+    //    lattice alone (no conduction electrons): the ion energy stored below
+    //    is evaluated so, and a row taking the cell's electrons out of the
+    //    lattice energy would hand their energy to the lattice at every step.
+    c.ElZ = 0;
     const Real Ci = c.IonCi(Tip, rho);
     const Real A = S.Wi[i] / m, C = S.Wi[i + 1] / m;
+    // A cell the tensile limit has broken (it carries no lattice pressure
+    // although its EOS is under tension) is a crack, not a stretched solid:
+    // the cold energy of its further stretching is not taken from its heat,
+    // so its energy is referred to the old temperature at the new density.
+    // Otherwise it would cool through 0 K as it opens at constant energy.
+    const bool broken = c.NoMetSpall && old.Pi[i] == 0 && c.IonPi(Tio, rhoO) < 0;
+    S.skipP[i] = broken;
+    const Real Eref = broken ? c.IonEi(Tio, rho) : old.Ei[i];
     rI[i] = TRow{A, Ci - A - C, C,
-                 Ci * Tip + old.Ei[i] - c.IonEi(Tip, rho) + a * (Te[i] - Tip + dT) -
+                 Ci * Tip + Eref - c.IonEi(Tip, rho) + a * (Te[i] - Tip + dT) -
                      (P[i] - (Pe[i] + old.Pe[i]) / 2) * dV};
   }
   c.ElZ = 0;
@@ -157,7 +181,7 @@ bool TNoMet::EnergyPass(const THydrStat& oldBase, const THydrStat& prevBase, Rea
     const Real rho = S.rho[i];
     const Real d = prev.T[i] - T[i];
     T[i] += w * d;
-    if (!(T[i] > 0)) return fail();
+    if (!(T[i] > 0)) return fail("the lattice temperature fell to 0 K or below", i, "Ti", T[i]);
     cTi.Add(d);
     Ei[i] = c.IonEi(T[i], rho);
     E[i] = Ei[i] + Ee[i];
@@ -169,7 +193,7 @@ bool TNoMet::EnergyPass(const THydrStat& oldBase, const THydrStat& prevBase, Rea
     P[i] = Pi[i] + Pe[i];
     if (std::fabs(P[i]) < pTiny) P[i] = 0;
     // Tensile limit: a cell stretched beyond Plim breaks and carries nothing.
-    if (P[i] < 0 && notFirst && c.NoMetSpall) {
+    if (P[i] < 0 && (notFirst || S.skipP[i]) && c.NoMetSpall) {
       Real lim = c.NoMetPSpallT * T[i] + c.NoMetPSpall0;
       if (old.P[i] == 0) lim /= 2;
       if (P[i] < lim) {

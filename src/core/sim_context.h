@@ -223,6 +223,16 @@ class SimContext {
     long long Refused = 0;
     long long FpFailedPasses = 0;  // passes ended by a floating-point failure
   } Count;
+  // A pass that cannot go on (a temperature through 0, ionisation the step
+  // cannot resolve) may name its reason here; each pass starts without
+  // one. `what` and `quantity` are static texts.
+  struct TPassFaultNote {
+    const char* what = nullptr;
+    int cell = -1;
+    const char* quantity = nullptr;  // what `value` is
+    Real value = 0;
+  };
+  TPassFaultNote PassFault;
   // The last refused step attempt: what a run that stops on it reports.
   struct StepRefusal {
     Real Time = 0;               // time of the accepted level
@@ -230,6 +240,7 @@ class SimContext {
     int Iterations = 0;          // iterations done
     Real R1 = 0, R2 = 0;         // convergence ratios of the last two passes
     bool FloatingPoint = false;  // a pass of the attempt failed in the arithmetic
+    TPassFaultNote Fault;        // why its last pass could not go on, if it said
   } LastRefusal;
   // The step controller stopped the run: a refusal at the smallest step.
   bool StoppedByRefusal = false;

@@ -96,6 +96,14 @@ std::string RefusalText(const TMainForm& form, long long step) {
               " the first value that is not a finite number in cell " + std::to_string(cell);
     return text;
   }
+  // A pass that named why it could not go on.
+  if (f.Fault.what) {
+    text += std::string(": ") + f.Fault.what;
+    if (f.Fault.cell >= 0) text += " in cell " + std::to_string(f.Fault.cell);
+    if (f.Fault.quantity)
+      text += std::string(" (") + f.Fault.quantity + " = " + g.ToText(f.Fault.value) + ")";
+    return text;
+  }
   // The record furthest from its tolerance, and the quantity it judges.
   struct Judged {
     const char* name;

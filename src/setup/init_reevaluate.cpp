@@ -166,14 +166,18 @@ void TInitional::ReEvaluate(bool fromOk) {
       const auto i = static_cast<std::size_t>(k);
       const Real rho = s.Density(k);
       if (th) {
-        if (nm) c.ElZ = nm->Z[i];
+        // A dielectric's lattice is evaluated without its conduction
+        // electrons (as its step does), the electrons with the cell's Z.
+        if (nm) c.ElZ = 0;
         th->Ei[i] = c.IonEi(s.T[i], rho);
+        if (nm) c.ElZ = nm->Z[i];
         th->Ee[i] = c.ElEe(th->Te[i], rho);
         s.E[i] = th->Ei[i] + th->Ee[i];
         if (h2) {
           if (h2->Pe[i] != 0)
             h2->Pe[i] = c.NoMetal ? 2.0L / 3 * rho * th->Ee[i] : c.ElPe(th->Te[i], rho);
           const bool negT = c.SpallOn && i < c.Tneg.size() && c.Tneg[i] < 0;
+          if (nm) c.ElZ = 0;
           if (h2->Pi[i] != 0 && !negT) h2->Pi[i] = c.IonPi(s.T[i], rho);
           if (s.P[i] != 0) s.P[i] = h2->Pi[i] + h2->Pe[i];
         }

@@ -26,6 +26,12 @@ struct Dielectric {
   Real mAt = 25.938L / 6.02497e23L;
   Real A = 3e8L;
   bool rates = true;
+  // The lattice functions read as a total EOS less the electrons (the
+  // composition of a model that holds electrons and lattice together).
+  bool composed = false;
+  // A cold energy B/rho0*(ln x + 1/x - 1), x = rho/rho0, whose pressure is
+  // the cold term B*(x - 1) of Pi.
+  bool cold = false;
 };
 
 void Install(SimContext& ctx, const Dielectric& d) {
@@ -39,11 +45,21 @@ void Install(SimContext& ctx, const Dielectric& d) {
   auto Pi = [d](Real T, Real rho) {
     return d.B * (rho / d.rho0 - 1) + d.G * rho * d.ci * (T - d.T0);
   };
-  ctx.IonEi.Install([d](Real T, Real) { return d.ci * T; });
-  ctx.IonCi.Install([d](Real, Real) { return d.ci; });
-  ctx.IonPi.Install(Pi);
+  auto Ei = [d](Real T, Real rho) {
+    const Real x = rho / d.rho0;
+    return d.ci * T + (d.cold ? d.B / d.rho0 * (std::log(x) + 1 / x - 1) : 0);
+  };
+  if (d.composed) {
+    ctx.IonEi.Install([&c, Ei](Real T, Real rho) { return Ei(T, rho) - c.ElEe(T, rho); });
+    ctx.IonCi.Install([&c, d](Real T, Real rho) { return d.ci - c.ElCe(T, rho); });
+    ctx.IonPi.Install([&c, Pi](Real T, Real rho) { return Pi(T, rho) - c.ElPe(T, rho); });
+  } else {
+    ctx.IonEi.Install(Ei);
+    ctx.IonCi.Install([d](Real, Real) { return d.ci; });
+    ctx.IonPi.Install(Pi);
+  }
   ctx.IonKappa.Install([d](Real, Real) { return d.ki; });
-  ctx.EosE.Install([d](Real T, Real) { return d.ci * T; });
+  ctx.EosE.Install(Ei);
   ctx.EosCv.Install([d](Real, Real) { return d.ci; });
   ctx.EosP.Install(Pi);
   const Real eV = 1.60217646e-22L;
@@ -162,27 +178,33 @@ TEST(NoMet, WithoutImpactIonisationAndRecombinationZIsTheGainTimesTheAbsorbedEne
 
 TEST(NoMet, EnergyWithTheBandGapShareChangesByTheAbsorbedEnergy) {
   // With ionisation and recombination at the LiF rates, fine steps and steps
-  // as long as the pulse.
-  for (Real dtMax : {Real{2e-15L}, Real{5e-14L}}) {
-    SimContext ctx;
-    Dielectric d;
-    const int N = 60, cells = 10;
-    BuildTarget(ctx, N, d);
-    const Real F = 5e-4L, tau = 1e-13L;
-    Pulse(ctx, N, cells, F, tau);
-    ctx.dtMax = dtMax;
-    ctx.ViscType = 2;
-    ctx.ViscScale = 4 / (ctx.UnitScale * ctx.UnitScale);
-    const Real e0 = TotalEnergy(ctx);
-    test::RunTo(ctx, 2e-12L, 1e-16L);
-    const Real gained = TotalEnergy(ctx) - e0;
-    EXPECT_NEAR(gained, F / 2, 2e-3L * F / 2) << static_cast<double>(dtMax);
-    const auto& s = static_cast<const TNoMet&>(*ctx.State);
-    Real zMax = 0;
-    for (int i = 0; i < N; ++i) zMax = std::max(zMax, s.Z[i]);
-    EXPECT_GT(zMax, 0);
-    EXPECT_GT(s.T[N - 1], 300) << "the electrons heated the lattice";
-  }
+  // as long as the pulse; with lattice functions of their own and with
+  // lattice functions composed as a total EOS less the electrons (the
+  // lattice must then be evaluated without the conduction electrons at every
+  // call, or each step hands their energy to it once more).
+  for (const bool composed : {false, true})
+    for (Real dtMax : {Real{2e-15L}, Real{5e-14L}}) {
+      SCOPED_TRACE(composed ? "composed" : "own lattice functions");
+      SimContext ctx;
+      Dielectric d;
+      d.composed = composed;
+      const int N = 60, cells = 10;
+      BuildTarget(ctx, N, d);
+      const Real F = 5e-4L, tau = 1e-13L;
+      Pulse(ctx, N, cells, F, tau);
+      ctx.dtMax = dtMax;
+      ctx.ViscType = 2;
+      ctx.ViscScale = 4 / (ctx.UnitScale * ctx.UnitScale);
+      const Real e0 = TotalEnergy(ctx);
+      test::RunTo(ctx, 2e-12L, 1e-16L);
+      const Real gained = TotalEnergy(ctx) - e0;
+      EXPECT_NEAR(gained, F / 2, 2e-3L * F / 2) << static_cast<double>(dtMax);
+      const auto& s = static_cast<const TNoMet&>(*ctx.State);
+      Real zMax = 0;
+      for (int i = 0; i < N; ++i) zMax = std::max(zMax, s.Z[i]);
+      EXPECT_GT(zMax, 0);
+      EXPECT_GT(s.T[N - 1], 300) << "the electrons heated the lattice";
+    }
 }
 
 TEST(NoMet, IonisationFasterThanTheStepHalvesTheStep) {
@@ -262,6 +284,46 @@ bool OnePass(SimContext& ctx, Real& R) {
   n.v = s.v;
   n.P = s.P;
   return n.EnergyPass(s, s, 1e-15L, ctx.h0, false, R, false, 0);
+}
+
+TEST(NoMet, ABrokenCellOpensWithoutCoolingAndStaysBroken) {
+  // A target stretched by 5 % beyond the tensile limit and opening at a
+  // uniform rate (1 km/s across it): its cells break at the first step and
+  // carry nothing from then on. A broken cell is a crack: the cold energy of
+  // its further stretching (about 0.6 kJ/g, or 400 K of lattice heat, by
+  // x = 0.82) must not be taken from its heat, and the break must hold on the
+  // first pass of every step, so that no step is refused for it.
+  SimContext ctx;
+  Dielectric d;
+  d.cold = true;
+  const int N = 10;
+  BuildTarget(ctx, N, d);
+  auto& s0 = static_cast<TNoMet&>(*ctx.State);
+  for (int j = 0; j <= N; ++j) {
+    s0.x[j] *= 1.05L;
+    s0.v[j] = 1e5L * static_cast<Real>(j) / N;  // cm/s
+  }
+  for (int i = 0; i < N; ++i) {
+    s0.Ei[i] = s0.E[i] = ctx.IonEi(300, s0.Density(i));
+    s0.Pi[i] = s0.P[i] = ctx.IonPi(300, s0.Density(i));
+  }
+  ctx.NoMetSpall = true;
+  ctx.NoMetPSpall0 = -2.2L;
+  ctx.NoMetPSpallT = 0.0007L;
+  ctx.dtMax = 1e-13L;
+  const auto st = test::RunTo(ctx, 2e-11L, 1e-14L);
+  EXPECT_LE(st.refused, 2) << "at most the step on which the cells break";
+  const auto& s = static_cast<const TNoMet&>(*ctx.State);
+  EXPECT_LT(s.Density(0), 0.83L * d.rho0) << "the target opened";
+  for (int i = 0; i < N; ++i) {
+    EXPECT_EQ(s.P[i], 0) << i;
+    EXPECT_NEAR(s.T[i], 300, 0.01L) << i;
+  }
+  // The first pass of the next step keeps them broken.
+  Real R = 0;
+  ASSERT_TRUE(OnePass(ctx, R));
+  const auto& n = static_cast<const TNoMet&>(*ctx.NewState);
+  for (int i = 0; i < N; ++i) EXPECT_EQ(n.P[i], 0) << i;
 }
 
 TEST(NoMet, NonPositiveTemperaturesAndASecondMaterialAreRefused) {
