@@ -1,4 +1,4 @@
-# The spallation example: runs TESSMAR with ARGS ("|" between arguments) into
+# A run that must break its target: runs TESSMAR with ARGS ("|" between arguments) into
 # OUT and reads OUT/Surf.dat. A gap must open: in some row the deepest broken
 # cell (Lx0-x_g, column 8) lies more than MIN_NM nanometres below the outer
 # surface (Lx0-x, column 2), and the broken cell's depth in initial
