@@ -31,8 +31,11 @@ inline int WriteAllTo(int fd, std::string_view text) {
   return 0;
 }
 
-// A whole new file `name` (readable by all, as a plain created file would be).
-inline int WriteFileReplacing(const std::string& name, std::string_view text) {
+// All of `text` in a new file beside `name` under a temporary name, readable
+// by all as a plain created file would be; `temp` receives its name. On a
+// failure nothing is left behind and `temp` is empty.
+inline int WriteTempBeside(const std::string& name, std::string_view text, std::string& temp) {
+  temp.clear();
   std::string tmpl = name + ".tmp-XXXXXX";
   std::vector<char> buf(tmpl.begin(), tmpl.end());
   buf.push_back('\0');
@@ -41,9 +44,27 @@ inline int WriteFileReplacing(const std::string& name, std::string_view text) {
   int err = WriteAllTo(fd, text);
   ::fchmod(fd, 0644);  // mkstemp creates the file readable by its owner only
   if (::close(fd) != 0 && err == 0) err = errno;
-  if (err == 0 && ::rename(buf.data(), name.c_str()) != 0) err = errno;
-  if (err != 0) ::unlink(buf.data());
-  return err;
+  if (err != 0) {
+    ::unlink(buf.data());
+    return err;
+  }
+  temp = buf.data();
+  return 0;
+}
+
+// A whole new file `name` in place of what was there (a directory of that
+// name is not replaced: EISDIR).
+inline int WriteFileReplacing(const std::string& name, std::string_view text) {
+  struct stat st {};
+  if (::stat(name.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return EISDIR;
+  std::string temp;
+  if (const int err = WriteTempBeside(name, text, temp)) return err;
+  if (::rename(temp.c_str(), name.c_str()) != 0) {
+    const int err = errno;
+    ::unlink(temp.c_str());
+    return err;
+  }
+  return 0;
 }
 
 // `row` appended to the existing file `name`: ENOENT when there is no such

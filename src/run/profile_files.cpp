@@ -18,6 +18,7 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "base/posix_file.h"
 #include "base/question_port.h"
 #include "core/hydr_stat.h"
 #include "core/sim_context.h"
@@ -105,25 +106,9 @@ bool WriteFilesAtomic(QuestionPort& port,
     if (::stat(name.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return fail(name, EISDIR);
   }
   for (const auto& [name, text] : files) {
-    std::string tmpl = name + ".tmp-XXXXXX";
-    std::vector<char> buf(tmpl.begin(), tmpl.end());
-    buf.push_back('\0');
-    const int fd = ::mkstemp(buf.data());
-    if (fd < 0) return fail(name, errno);
-    temps.emplace_back(buf.data());
-    std::size_t done = 0;
-    while (done < text.size()) {
-      const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        const int err = errno;
-        ::close(fd);
-        return fail(name, err);
-      }
-      done += static_cast<std::size_t>(n);
-    }
-    ::fchmod(fd, 0644);
-    if (::close(fd) != 0) return fail(name, errno);
+    std::string temp;
+    if (const int err = WriteTempBeside(name, text, temp)) return fail(name, err);
+    temps.push_back(std::move(temp));
   }
   for (std::size_t k = 0; k < files.size(); ++k) {
     if (::rename(temps[k].c_str(), files[k].first.c_str()) != 0) {

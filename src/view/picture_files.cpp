@@ -19,7 +19,10 @@
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <string_view>
 #include <vector>
+
+#include "base/posix_file.h"
 
 namespace tessmar {
 
@@ -35,35 +38,8 @@ namespace {
 
 // Write `data` to a temporary file beside `path` and rename it into place.
 void WriteFileAtomic(const std::string& path, const std::uint8_t* data, std::size_t size) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) WriteFailed(path, EISDIR);
-  std::string name = path + ".tmp-XXXXXX";
-  const int fd = ::mkstemp(name.data());
-  if (fd < 0) WriteFailed(path, errno);
-  auto fail = [&](int err) {
-    ::close(fd);
-    ::unlink(name.c_str());
-    WriteFailed(path, err);
-  };
-  for (std::size_t done = 0; done < size;) {
-    const ssize_t n = ::write(fd, data + done, size - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      fail(errno);
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  ::fchmod(fd, 0644);  // mkstemp creates the file readable by its owner only
-  if (::close(fd) != 0) {
-    const int err = errno;
-    ::unlink(name.c_str());
-    WriteFailed(path, err);
-  }
-  if (::rename(name.c_str(), path.c_str()) != 0) {
-    const int err = errno;
-    ::unlink(name.c_str());
-    WriteFailed(path, err);
-  }
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  if (const int err = WriteFileReplacing(path, text)) WriteFailed(path, err);
 }
 
 std::vector<std::uint8_t> ReadWholeFile(const std::string& path) {

@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "base/ascii.h"
+#include "base/posix_file.h"
 #include "materials/tables/table_files.h"
 
 namespace tessmar {
@@ -36,29 +37,7 @@ std::string TargetPath(const std::string& dir, const std::string& name) {
 // Write the whole file under a temporary name and rename it into place; ""
 // or the reason it failed.
 std::string WriteAtomic(const std::string& path, const std::string& text) {
-  std::error_code ec;
-  if (fs::is_directory(path, ec)) return std::strerror(EISDIR);
-  std::string tmpl = path + ".tmp-XXXXXX";
-  const int fd = ::mkstemp(tmpl.data());
-  if (fd < 0) return std::strerror(errno);
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      const int err = errno;
-      ::close(fd);
-      ::unlink(tmpl.c_str());
-      return std::strerror(err);
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  ::fchmod(fd, 0644);
-  if (::close(fd) != 0 || ::rename(tmpl.c_str(), path.c_str()) != 0) {
-    const int err = errno;
-    ::unlink(tmpl.c_str());
-    return std::strerror(err);
-  }
+  if (const int err = WriteFileReplacing(path, text)) return std::strerror(err);
   return {};
 }
 
