@@ -112,6 +112,9 @@ bool THydro2T::EnergyPass(const THydrStat& oldBase, const THydrStat& prevBase, R
 
   Real carry = 0;  // source of electron-less cells handed on to the next cell's electrons
   int lastMain = -1;
+  // The lattice and electron energies the pass before left, where a cell's
+  // density and temperatures are those it evaluated them at.
+  thermal::PrevEnergies prevE(c, notFirst);
   thermal::CellLoop([&](bool guard) {
     carry = 0;
     lastMain = -1;
@@ -133,7 +136,7 @@ bool THydro2T::EnergyPass(const THydrStat& oldBase, const THydrStat& prevBase, R
         // A cell that carried no pressure at either level (separated, broken)
         // does no work; otherwise the lattice does what the electrons do not.
         const bool works = prev.P[i] != 0 && old.P[i] != 0;
-        const Real Ri = (oldIonEnergy_ ? oldIonEnergy_[i] : old.Ei[i]) - c.IonEi(Tip, rho) -
+        const Real Ri = (oldIonEnergy_ ? oldIonEnergy_[i] : old.Ei[i]) - prevE.Ei(i, Tip, rho) -
                         (works ? (P[i] - PeW) * S.dV[i] : 0);
         if (c.FixTe) {
           // Electrons held at FixedTe: the lattice takes the exchange at the
@@ -154,7 +157,7 @@ bool THydro2T::EnergyPass(const THydrStat& oldBase, const THydrStat& prevBase, R
           carry += src;
           continue;
         }
-        const Real Re = old.Ee[i] - c.ElEe(Tep, rho) - PeW * S.dV[i] + (src + carry) / m;
+        const Real Re = old.Ee[i] - prevE.Ee(i, Tep, rho) - PeW * S.dV[i] + (src + carry) / m;
         carry = 0;
         S.R[i] = Ri + xc.M;
         S.D[i] = xc.D;
@@ -355,6 +358,7 @@ bool THydro2T::EnergyPass(const THydrStat& oldBase, const THydrStat& prevBase, R
       const Real PeTe = c.ElPe(Te[i], rho);
       Pe[i] = tiny(PeTe);
       Ei[i] = c.IonEi(T[i], rho);
+      prevE.Keep(i, T[i], Te[i], rho, Ei[i], Ee[i]);
       Pi[i] = tiny(c.IonPi(T[i], rho));
       P[i] = Pi[i] + Pe[i];
 
@@ -493,6 +497,9 @@ bool THydro2T::EnergyPass(const THydrStat& oldBase, const THydrStat& prevBase, R
     if (!S.skipP[i]) cP.Add(P[i] - prev.P[i]);
   }
   P[N] = c.Pout;
+  // The energies just evaluated serve the next pass where the cell did not
+  // move, unless a floating-point failure was raised on the way.
+  prevE.Seal();
 
   bool ok = ConvergenceTest(c, "Ti", c.ConvT, cTi.max, cTi.sum, notFirst, R) &&
             thermal::OwnTest(c, "Te", c.ConvTe, c.ConvT, cTe.max, cTe.sum, notFirst, R) &&

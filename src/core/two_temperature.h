@@ -173,12 +173,13 @@ struct SecondMaterialFlow {
 };
 
 // The lattice energy IonEi(T, rho) and the electron energy ElEe(Te, rho) that
-// the pass before this one, of the same step, left for each main cell: on a
-// mesh that does not move they are the previous iterate's energies that this
-// pass needs, at the same temperatures and density (on a moving mesh the
-// density changes from pass to pass, and the record would not serve). They answer only for those
-// arguments; otherwise the functions are evaluated. A pass clears the record when it starts and
-// seals the new one when it has ended without a floating-point failure.
+// the pass before this one, of the same step, left for each main cell: they
+// are the previous iterate's energies that this pass needs wherever the cell
+// has the same temperatures and density, as on a mesh that does not move and
+// in the cells of a moving mesh that did not move since. They answer only for
+// those arguments; otherwise the functions are evaluated. A pass clears the
+// record when it starts and seals the new one when it has ended without a
+// floating-point failure.
 class PrevEnergies {
  public:
   PrevEnergies(SimContext& c, bool notFirst)

@@ -67,7 +67,9 @@ struct SimpleMetalModel {
     Free& f = free.At();
     if (rho != f.rho || md != f.md) {
       const Real share = 1 - md / rho;
-      const Real G = gas.Gamma(Pow23(rho - md));
+      // Without a threshold gamma(rho - 0) is the dense gamma(rho): its cube
+      // root is taken once.
+      const Real G = md == 0 ? DenseAt(rho).gamma : gas.Gamma(Pow23(rho - md));
       f = Free{std::isfinite(share) && std::isfinite(G) ? rho : kNoKey, md, share, G};
     }
     return f;
@@ -159,14 +161,14 @@ struct SimpleMetalModel {
   // kappa_e = c_eV * <v^2> / (nu_ei + nu_ee), each frequency limited by the
   // plasma-frequency term.
   Real Kappa(Real Ti, Real Te, Real rho) {
-    const Dense d = DenseAt(rho);
+    const Dense& d = DenseAt(rho);
     const Real r23 = d.r23;
     const Real ceV = rho * Ce(Te, d);    // kJ/K/cm3
     const Real kT = el::kBoltzErg * Te;  // erg
     const Real ef = gas.EF(r23) * (0.4L * el::kKJtoErg);
     const Real vsq = std::sqrt(kT * kT + ef * ef) / el::kElectronMass;  // cm2/s2
     const Real nuPl = ceV * vsq / (kpl * Te * Te * std::sqrt(Te));
-    const Compressed cr = Compression(rho);
+    const Compressed& cr = Compression(rho);
     const Real r13 = cr.r13;
     const Real a = r13 / NuEi(Ti, rho);
     const Real nuEiWD = 1 / std::sqrt(1 / (nuPl * nuPl) + a * a);
