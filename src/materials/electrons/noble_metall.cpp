@@ -79,10 +79,15 @@ Real GoldAlpha(Real kal, Real rho0, Real Te) {
 
 Real GoldFit::Term(Real Te) {
   Terms& t = terms_.At();
-  for (const Terms::Entry& e : t.kept)
+  // Newest first: a pass asks again for the temperatures the pass before
+  // left, the two entered last.
+  constexpr int n = static_cast<int>(std::tuple_size_v<decltype(t.kept)>);
+  for (int k = 0, j = t.next; k < n; ++k, j = j == 0 ? n - 1 : j - 1) {
+    const Terms::Entry& e = t.kept[static_cast<std::size_t>(j)];
     if (e.Te == Te) return e.tn;
+  }
   const Real tn = GoldTerm(Te);
-  t.next = (t.next + 1) % static_cast<int>(t.kept.size());
+  t.next = (t.next + 1) % n;
   t.kept[static_cast<std::size_t>(t.next)] = Terms::Entry{Te, tn};
   return tn;
 }

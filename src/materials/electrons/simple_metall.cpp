@@ -36,7 +36,8 @@ struct SimpleMetalModel {
       : ctx(&c), dense(&c.Thermal.EvalCell), free(&c.Thermal.EvalCell), comp(&c.Thermal.EvalCell) {}
   const SimContext* ctx = nullptr;
   FreeElectronGas gas;
-  Real kpl = 0;  // plasma-frequency constant
+  Real ccl2 = 0;  // c_cl^2
+  Real kpl = 0;   // plasma-frequency constant
   Real nu0 = 0, nuT = 0, nuA = 0, nuB = 0, nuC = 0, nus = 0, nui = 0, kz = 0;
   Real tLiqMin = 0;  // lowest temperature of the liquid fit, -2C/A
   Real ki = 0, br = 0;
@@ -83,8 +84,7 @@ struct SimpleMetalModel {
     for (const CeMemo& k : ce_)
       if (k.Te == Te && k.gamma == d.gamma) return k.ce;
     const Real x = Te * d.gamma;
-    const Real c = gas.Ccl;
-    const Real ce = x * c / std::sqrt(x * x + c * c);
+    const Real ce = x * gas.Ccl / std::sqrt(x * x + ccl2);
     ceNext_ ^= 1;
     ce_[ceNext_] = CeMemo{Te, d.gamma, ce};
     return ce;
@@ -125,7 +125,7 @@ struct SimpleMetalModel {
     const Free& f = FreeAt(rho, md);
     const Real m = f.G * Te;
     const Real c = gas.Ccl;
-    return f.share * Te * m * c / (std::sqrt(c * c + m * m) + c);
+    return f.share * Te * m * c / (std::sqrt(ccl2 + m * m) + c);
   }
 
   // (rho/rho0)^(1/3) and 0.48 ln(rho/rho0) of the last density asked for
@@ -192,6 +192,7 @@ struct SimpleMetalModel {
 void InstallSimpleMetall(SimContext& ctx, const SimpleMetallConstants& k) {
   auto model = std::make_shared<SimpleMetalModel>(ctx);
   model->gas = k.gas;
+  model->ccl2 = k.gas.Ccl * k.gas.Ccl;
   const Real kOverE2 = el::kBoltzErg / (el::kElectronCharge * el::kElectronCharge);
   model->kpl = el::k16OverPi / k.Z * el::kBoltzKJ * kOverE2 * kOverE2 * 96499823607.83133L;
   model->nu0 = k.nu0;
