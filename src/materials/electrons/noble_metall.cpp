@@ -94,8 +94,16 @@ Real GoldFit::Term(Real Te) {
 
 Real GoldFit::Alpha(Real kal, Real rho0, Real Te) {
   Alphas& a = alphas_.At();
-  for (const Alphas::Entry& e : a.kept)
-    if (e.Te == Te && e.kal == kal && e.rho0 == rho0) return e.alpha;
+  // A new temperature replaces the entry used less recently: a pass asks for
+  // the coupling at the cell's new electron temperature and at the old
+  // level's, which stays for the whole step.
+  for (int j = 0; j < 2; ++j) {
+    const Alphas::Entry& e = a.kept[static_cast<std::size_t>(j)];
+    if (e.Te == Te && e.kal == kal && e.rho0 == rho0) {
+      a.next = j;
+      return e.alpha;
+    }
+  }
   const Real alpha = GoldAlpha(kal, rho0, Te);
   a.next ^= 1;
   a.kept[static_cast<std::size_t>(a.next)] = Alphas::Entry{Te, kal, rho0, alpha};

@@ -187,6 +187,13 @@ struct SimpleMetalModel {
   }
 };
 
+// The electron energy of one model, as its slot function: a named type, so
+// that the model's pressure recognises it in ElEe.
+struct ModelEe {
+  std::shared_ptr<SimpleMetalModel> model;
+  Real operator()(const Real& Te, const Real& rho) const { return model->Ee(Te, rho); }
+};
+
 }  // namespace
 
 void InstallSimpleMetall(SimContext& ctx, const SimpleMetallConstants& k) {
@@ -208,12 +215,16 @@ void InstallSimpleMetall(SimContext& ctx, const SimpleMetallConstants& k) {
   model->br = k.br;
 
   ctx.ElAlpha.Install([&ctx](Real, Real) { return ctx.ElAlphaRho; });
-  ctx.ElEe.Install([model](const Real& Te, const Real& rho) { return model->Ee(Te, rho); });
+  ctx.ElEe.Install(ModelEe{model});
   ctx.ElCe.Install(
       [model](const Real& Te, const Real& rho) { return model->Ce(Te, model->DenseAt(rho)); });
-  // The ideal electron gas, Pe = (2/3)*rho*Ee, with Ee of whatever ElEe holds.
-  ctx.ElPe.Install(
-      [&ctx](const Real& Te, const Real& rho) { return rho * ctx.ElEe(Te, rho) / 1.5L; });
+  // The ideal electron gas, Pe = (2/3)*rho*Ee, with Ee of whatever ElEe holds
+  // (this model's own is called directly, without a second slot call).
+  ctx.ElPe.Install([&ctx, model](const Real& Te, const Real& rho) {
+    const ModelEe* own = ctx.ElEe.Fn().target<ModelEe>();
+    const Real ee = own != nullptr && own->model == model ? model->Ee(Te, rho) : ctx.ElEe(Te, rho);
+    return rho * ee / 1.5L;
+  });
   ctx.ElKappa.Install([model](const Real& Ti, const Real& Te, const Real& rho) {
     return model->Kappa(Ti, Te, rho);
   });
