@@ -112,7 +112,9 @@ Real GoldFit::Alpha(Real kal, Real rho0, Real Te) {
 
 GoldKappa::GoldKappa(const SimContext& ctx, const GoldKappaFields& f, const FreeElectronGas& gas,
                      std::shared_ptr<GoldFit> fit)
-    : ctx_(ctx), fit_(fit ? std::move(fit) : std::make_shared<GoldFit>()) {
+    : ctx_(ctx),
+      fit_(fit ? std::move(fit) : std::make_shared<GoldFit>()),
+      dense_(&ctx.Thermal.EvalCell) {
   nu0p_ = f.nu_dsolEdit / 300 / GoldAlpha(ctx.ElAlphaRho, ctx.ElRho0, 300);
   nudl0_ = f.nu_dl0Edit;
   nudl1_ = f.un_dl1Edit;
@@ -129,7 +131,7 @@ Real GoldKappa::operator()(Real Ti, Real Te, Real rho) const {
   const Real md = ctx_.ElRhoMd;
   if (rho <= md || !(Te > 0)) return 0;
   const Real rho0 = ctx_.ElRho0;
-  Dense& d = dense_;
+  Dense& d = dense_.At();
   if (rho != d.rho || rho0 != d.rho0 || md != d.md) {
     // the density's terms: on a fixed mesh of one density every cell has them
     d.w = md != 0 ? DensityWeight(rho / md) : 1;
