@@ -116,6 +116,7 @@ bool THydro2T::EnergyPass(const THydrStat& oldBase, const THydrStat& prevBase, R
   // density and temperatures are those it evaluated them at.
   thermal::PrevEnergies prevE(c, notFirst);
   thermal::CellLoop([&](bool guard) {
+    prevE.NewSweep();
     carry = 0;
     lastMain = -1;
     for (const LayerSpan& l : spans) {
@@ -127,8 +128,9 @@ bool THydro2T::EnergyPass(const THydrStat& oldBase, const THydrStat& prevBase, R
         const Real Tip = prev.T[i], Tep = prev.Te[i];
         thermal::MainConductivities(c, *this, prev, i, rho, S);
 
-        const thermal::Exchange xc = thermal::CellExchange(
-            c, Tip, Tep, old.T[i], old.Te[i], old.Ee[i], rho, OldDensity(old, i), dt, guard);
+        const thermal::Exchange xc =
+            thermal::CellExchange(c, Tip, Tep, old.T[i], old.Te[i], old.Ee[i], rho, dt, guard,
+                                  [&] { return prevE.AlphaOld(i, old.Te[i], OldDensity(old, i)); });
         S.Cip[i] = xc.Cip;
         S.Ce[i] = xc.Ce;
         const Real src = dt * SourcePower(c, i);
@@ -476,19 +478,34 @@ bool THydro2T::EnergyPass(const THydrStat& oldBase, const THydrStat& prevBase, R
         }
       }
 
-      // g. closing
+      // g. closing; the changes as they stand now (a later cell's interface
+      // may still change this cell's pressures)
       E[i] = Ei[i] + Ee[i];
       P[i] = Pi[i] + Pe[i];
-      cTi.Add(dTi);
-      cTe.Add(dTe);
-      cEe.Add(Ee[i] - prev.Ee[i]);
-      cPe.Add(Pe[i] - prev.Pe[i]);
-      if (!S.skipE[i]) {
-        cEi.Add(Ei[i] - prev.Ei[i]);
-        cPi.Add(Pi[i] - prev.Pi[i]);
-      }
+      S.chTi[i] = dTi;
+      S.chTe[i] = dTe;
+      S.chEe[i] = Ee[i] - prev.Ee[i];
+      S.chPe[i] = Pe[i] - prev.Pe[i];
+      S.chEi[i] = Ei[i] - prev.Ei[i];
+      S.chPi[i] = Pi[i] - prev.Pi[i];
     }
   }
+  // Their largest values and sums, in the order of the cells above, in sweeps
+  // without calls (the sums stay in registers).
+  for (const LayerSpan& l : spans)
+    for (int i = l.first; i <= l.last; ++i) {
+      cTi.Add(S.chTi[i]);
+      cTe.Add(S.chTe[i]);
+      cEe.Add(S.chEe[i]);
+    }
+  for (const LayerSpan& l : spans)
+    for (int i = l.first; i <= l.last; ++i) {
+      cPe.Add(S.chPe[i]);
+      if (!S.skipE[i]) {
+        cEi.Add(S.chEi[i]);
+        cPi.Add(S.chPi[i]);
+      }
+    }
   // Total energy and pressure: every cell but one whose lattice carries
   // nothing and whose ion energy did not move.
   for (int i = 0; i < N; ++i) {
