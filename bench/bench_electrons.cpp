@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/question_port.h"
+#include "base/slot.h"
 #include "core/sim_context.h"
 #include "materials/electrons/thermal_dialog.h"
 
@@ -28,6 +29,11 @@ const Page kPages[] = {
      [](auto& d) {
        d.At("Page").SetText("Simple metall");
        d.At("Metalls").SetText("Ni");
+     }},
+    {"Simple_Al", el_page::kSimpleMetall,
+     [](auto& d) {
+       d.At("Page").SetText("Simple metall");
+       d.At("Metalls").SetText("Al");
      }},
     {"Met_kab_Al", el_page::kMetKab, [](auto& d) { d.At("Materials").SetText("Al"); }},
     {"Met_kab_Ni", el_page::kMetKab, [](auto& d) { d.At("Materials").SetText("Ni"); }},
@@ -54,6 +60,13 @@ void Run(benchmark::State& state, const Page& p, F call) {
     Te.push_back(300 + 470 * i);
     Ti.push_back(300 + 40 * i);
     rho.push_back(rho0 * (0.9L + 0.003L * i));
+  }
+  // A function the page leaves empty ("Simple metall" has no dPe/dTe).
+  try {
+    call(f.ctx, Ti[0], Te[0], rho[0]);
+  } catch (const SlotEmptyError&) {
+    state.SkipWithError("not installed by this page");
+    return;
   }
   std::size_t k = 0;
   for (auto _ : state) {

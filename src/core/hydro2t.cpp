@@ -112,7 +112,11 @@ bool THydro2T::EnergyPass(const THydrStat& oldBase, const THydrStat& prevBase, R
 
   Real carry = 0;  // source of electron-less cells handed on to the next cell's electrons
   int lastMain = -1;
+  // The lattice and electron energies the pass before left, where a cell's
+  // density and temperatures are those it evaluated them at.
+  thermal::PrevEnergies prevE(c, notFirst);
   thermal::CellLoop([&](bool guard) {
+    prevE.NewSweep();
     carry = 0;
     lastMain = -1;
     for (const LayerSpan& l : spans) {
@@ -124,8 +128,9 @@ bool THydro2T::EnergyPass(const THydrStat& oldBase, const THydrStat& prevBase, R
         const Real Tip = prev.T[i], Tep = prev.Te[i];
         thermal::MainConductivities(c, *this, prev, i, rho, S);
 
-        const thermal::Exchange xc = thermal::CellExchange(
-            c, Tip, Tep, old.T[i], old.Te[i], old.Ee[i], rho, OldDensity(old, i), dt, guard);
+        const thermal::Exchange xc =
+            thermal::CellExchange(c, Tip, Tep, old.T[i], old.Te[i], old.Ee[i], rho, dt, guard,
+                                  [&] { return prevE.AlphaOld(i, old.Te[i], OldDensity(old, i)); });
         S.Cip[i] = xc.Cip;
         S.Ce[i] = xc.Ce;
         const Real src = dt * SourcePower(c, i);
@@ -133,7 +138,7 @@ bool THydro2T::EnergyPass(const THydrStat& oldBase, const THydrStat& prevBase, R
         // A cell that carried no pressure at either level (separated, broken)
         // does no work; otherwise the lattice does what the electrons do not.
         const bool works = prev.P[i] != 0 && old.P[i] != 0;
-        const Real Ri = (oldIonEnergy_ ? oldIonEnergy_[i] : old.Ei[i]) - c.IonEi(Tip, rho) -
+        const Real Ri = (oldIonEnergy_ ? oldIonEnergy_[i] : old.Ei[i]) - prevE.Ei(i, Tip, rho) -
                         (works ? (P[i] - PeW) * S.dV[i] : 0);
         if (c.FixTe) {
           // Electrons held at FixedTe: the lattice takes the exchange at the
@@ -154,7 +159,7 @@ bool THydro2T::EnergyPass(const THydrStat& oldBase, const THydrStat& prevBase, R
           carry += src;
           continue;
         }
-        const Real Re = old.Ee[i] - c.ElEe(Tep, rho) - PeW * S.dV[i] + (src + carry) / m;
+        const Real Re = old.Ee[i] - prevE.Ee(i, Tep, rho) - PeW * S.dV[i] + (src + carry) / m;
         carry = 0;
         S.R[i] = Ri + xc.M;
         S.D[i] = xc.D;
@@ -355,6 +360,7 @@ bool THydro2T::EnergyPass(const THydrStat& oldBase, const THydrStat& prevBase, R
       const Real PeTe = c.ElPe(Te[i], rho);
       Pe[i] = tiny(PeTe);
       Ei[i] = c.IonEi(T[i], rho);
+      prevE.Keep(i, T[i], Te[i], rho, Ei[i], Ee[i]);
       Pi[i] = tiny(c.IonPi(T[i], rho));
       P[i] = Pi[i] + Pe[i];
 
@@ -472,19 +478,34 @@ bool THydro2T::EnergyPass(const THydrStat& oldBase, const THydrStat& prevBase, R
         }
       }
 
-      // g. closing
+      // g. closing; the changes as they stand now (a later cell's interface
+      // may still change this cell's pressures)
       E[i] = Ei[i] + Ee[i];
       P[i] = Pi[i] + Pe[i];
-      cTi.Add(dTi);
-      cTe.Add(dTe);
-      cEe.Add(Ee[i] - prev.Ee[i]);
-      cPe.Add(Pe[i] - prev.Pe[i]);
-      if (!S.skipE[i]) {
-        cEi.Add(Ei[i] - prev.Ei[i]);
-        cPi.Add(Pi[i] - prev.Pi[i]);
-      }
+      S.chTi[i] = dTi;
+      S.chTe[i] = dTe;
+      S.chEe[i] = Ee[i] - prev.Ee[i];
+      S.chPe[i] = Pe[i] - prev.Pe[i];
+      S.chEi[i] = Ei[i] - prev.Ei[i];
+      S.chPi[i] = Pi[i] - prev.Pi[i];
     }
   }
+  // Their largest values and sums, in the order of the cells above, in sweeps
+  // without calls (the sums stay in registers).
+  for (const LayerSpan& l : spans)
+    for (int i = l.first; i <= l.last; ++i) {
+      cTi.Add(S.chTi[i]);
+      cTe.Add(S.chTe[i]);
+      cEe.Add(S.chEe[i]);
+    }
+  for (const LayerSpan& l : spans)
+    for (int i = l.first; i <= l.last; ++i) {
+      cPe.Add(S.chPe[i]);
+      if (!S.skipE[i]) {
+        cEi.Add(S.chEi[i]);
+        cPi.Add(S.chPi[i]);
+      }
+    }
   // Total energy and pressure: every cell but one whose lattice carries
   // nothing and whose ion energy did not move.
   for (int i = 0; i < N; ++i) {
@@ -493,6 +514,9 @@ bool THydro2T::EnergyPass(const THydrStat& oldBase, const THydrStat& prevBase, R
     if (!S.skipP[i]) cP.Add(P[i] - prev.P[i]);
   }
   P[N] = c.Pout;
+  // The energies just evaluated serve the next pass where the cell did not
+  // move, unless a floating-point failure was raised on the way.
+  prevE.Seal();
 
   bool ok = ConvergenceTest(c, "Ti", c.ConvT, cTi.max, cTi.sum, notFirst, R) &&
             thermal::OwnTest(c, "Te", c.ConvTe, c.ConvT, cTe.max, cTe.sum, notFirst, R) &&

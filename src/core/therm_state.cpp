@@ -100,6 +100,7 @@ bool TThermState::EnergyPass(const THydrStat& oldBase, const THydrStat& prevBase
   // The lattice and electron energies at the previous iterate.
   thermal::PrevEnergies prevE(c, notFirst);
   thermal::CellLoop([&](bool guard) {
+    prevE.NewSweep();
     carry = 0;
     lastMain = -1;
     for (int i = 0; i < N; ++i) {
@@ -112,8 +113,9 @@ bool TThermState::EnergyPass(const THydrStat& oldBase, const THydrStat& prevBase
       lastMain = i;
       const Real rho = S.rho[i], m = S.m[i];
       const Real Tip = prev.T[i], Tep = prev.Te[i];
-      const thermal::Exchange x = thermal::CellExchange(c, Tip, Tep, old.T[i], old.Te[i], old.Ee[i],
-                                                        rho, OldDensity(old, i), dt, guard);
+      const thermal::Exchange x =
+          thermal::CellExchange(c, Tip, Tep, old.T[i], old.Te[i], old.Ee[i], rho, dt, guard,
+                                [&] { return prevE.AlphaOld(i, old.Te[i], OldDensity(old, i)); });
       const Real src = dt * SourcePower(c, i);
       const Real Ri = old.Ei[i] - prevE.Ei(i, Tip, rho);
       S.Cip[i] = x.Cip;

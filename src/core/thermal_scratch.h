@@ -35,11 +35,20 @@ struct TThermalScratch {
   std::vector<char> skipP;        // the cell's pressure change is not collected
   std::vector<char> skipE;        // ... nor its ion-energy change
   std::vector<TLayerSpan> spans;  // the layers of the two-temperature hydrodynamics
+  // Each main cell's changes of Ti, Te, Ee, Pe, Ei and Pi in the moving-mesh pass.
+  std::vector<Real> chTi, chTe, chEe, chPe, chEi, chPi;
   // The lattice energy IonEi(memoT, memoRho) and the electron energy
-  // ElEe(memoTe, memoRho) of each main cell as the fixed-mesh pass counted
+  // ElEe(memoTe, memoRho) of each main cell as the two-temperature pass counted
   // memoPass (SimContext::Count) left them; -1: none.
   std::vector<Real> memoT, memoTe, memoRho, memoEi, memoEe;
   long long memoPass = -1;
+  // The coupling ElAlpha(memoTeo, memoRhoO) at the old level of each main
+  // cell, as the sweep over the cells numbered memoAlphaSweep evaluated it;
+  // cellSweep counts those sweeps, memoCellSweep is the last one of the pass
+  // memoPass.
+  std::vector<Real> memoTeo, memoRhoO, memoAlphaO;
+  std::vector<long long> memoAlphaSweep;
+  long long cellSweep = 0, memoCellSweep = -1;
   // The cell whose material functions the pass is evaluating, -1 when none:
   // the models keep the parts that depend on its density alone under this
   // index (CellMemo), so that a later visit of the cell at the same density
@@ -52,7 +61,10 @@ struct TThermalScratch {
     if (rowsE.size() >= n && We.size() >= n + 1) return;
     for (auto* r : {&rowsE, &rowsI}) r->resize(n);
     for (auto* v : {&rho, &m, &Cip, &Ce, &D, &a, &R, &dV, &kapE, &kapI}) v->resize(n);
-    for (auto* v : {&memoT, &memoTe, &memoRho, &memoEi, &memoEe}) v->resize(n);
+    for (auto* v : {&chTi, &chTe, &chEe, &chPe, &chEi, &chPi}) v->resize(n);
+    for (auto* v : {&memoT, &memoTe, &memoRho, &memoEi, &memoEe, &memoTeo, &memoRhoO, &memoAlphaO})
+      v->resize(n);
+    memoAlphaSweep.resize(n, -1);
     We.resize(n + 1);
     Wi.resize(n + 1);
     for (auto* c : {&cutE, &skipP, &skipE}) c->resize(n);

@@ -44,9 +44,11 @@ struct Exchange {
 // The exchange quantities of one main-material cell. p: previous iterate, o:
 // old level; rho, rhoOld its densities in the target and the old level.
 // guardCe evaluates the electron heat capacity in a guarded region of its own
-// (see CellLoop); otherwise a non-finite value alone makes it 0.
-inline Exchange CellExchange(const SimContext& c, Real Tip, Real Tep, Real Tio, Real Teo, Real Eeo,
-                             Real rho, Real rhoOld, Real dt, bool guardCe) {
+// (see CellLoop); otherwise a non-finite value alone makes it 0. alphaOld()
+// gives the coupling at the old level, ElAlpha(Teo, rhoOld).
+template <class AlphaOld>
+Exchange CellExchange(const SimContext& c, Real Tip, Real Tep, Real Tio, Real Teo, Real Eeo,
+                      Real rho, Real dt, bool guardCe, AlphaOld&& alphaOld) {
   Exchange x;
   // The lattice heat capacity is kept at least 1 % of its mean E/T, so that
   // the lattice row stays well posed where IonCi is tiny.
@@ -80,13 +82,13 @@ inline Exchange CellExchange(const SimContext& c, Real Tip, Real Tep, Real Tio, 
   Real theta = 1;
   if (L <= std::fabs(Pd)) {
     theta = 0.5L;
-    x.M = 0.5L * (c.ElAlpha(Teo, rhoOld) * dt * Pd + a * L);
+    x.M = 0.5L * (alphaOld() * dt * Pd + a * L);
   } else if (x.Cip * Pd <= a * L) {
     x.M = a * L;
   } else {
     theta = 1 - x.Cip / (2 * (x.Cip + a));
     if (a + x.Ce > 0) theta = std::max(theta, a / (a + x.Ce));
-    x.M = (1 - theta) * c.ElAlpha(Teo, rhoOld) * dt * Pd + theta * a * L;
+    x.M = (1 - theta) * alphaOld() * dt * Pd + theta * a * L;
   }
   x.a = a * theta;
   x.D = x.Cip + x.a;
@@ -173,25 +175,43 @@ struct SecondMaterialFlow {
 };
 
 // The lattice energy IonEi(T, rho) and the electron energy ElEe(Te, rho) that
-// the pass before this one, of the same step, left for each main cell: on a
-// mesh that does not move they are the previous iterate's energies that this
-// pass needs, at the same temperatures and density (on a moving mesh the
-// density changes from pass to pass, and the record would not serve). They answer only for those
-// arguments; otherwise the functions are evaluated. A pass clears the record when it starts and
-// seals the new one when it has ended without a floating-point failure.
+// the pass before this one, of the same step, left for each main cell: they
+// are the previous iterate's energies that this pass needs wherever the cell
+// has the same temperatures and density, as on a mesh that does not move and
+// in the cells of a moving mesh that did not move since. They answer only for
+// those arguments; otherwise the functions are evaluated. A pass clears the
+// record when it starts and seals the new one when it has ended without a
+// floating-point failure.
 class PrevEnergies {
  public:
   PrevEnergies(SimContext& c, bool notFirst)
       : c_(c),
         S_(c.Thermal),
-        on_(notFirst && S_.memoPass >= 0 && c.Count.Passes == S_.memoPass + 1) {
+        on_(notFirst && S_.memoPass >= 0 && c.Count.Passes == S_.memoPass + 1),
+        prevSweep_(on_ ? S_.memoCellSweep : -1) {
     S_.memoPass = -1;
   }
+  // A sweep over the cells begins (a pass may sweep them again, see CellLoop).
+  void NewSweep() { ++S_.cellSweep; }
   [[nodiscard]] Real Ei(int i, Real T, Real rho) const {
     return on_ && S_.memoT[i] == T && S_.memoRho[i] == rho ? S_.memoEi[i] : c_.IonEi(T, rho);
   }
   [[nodiscard]] Real Ee(int i, Real Te, Real rho) const {
     return on_ && S_.memoTe[i] == Te && S_.memoRho[i] == rho ? S_.memoEe[i] : c_.ElEe(Te, rho);
+  }
+  // The coupling ElAlpha(Teo, rhoOld) at the old level of cell i: the same in
+  // every pass of a step, so it is kept from the last sweep of the pass before
+  // (of the same step, ended without a floating-point failure).
+  [[nodiscard]] Real AlphaOld(int i, Real Teo, Real rhoOld) const {
+    const auto k = static_cast<std::size_t>(i);
+    if (!(on_ && S_.memoAlphaSweep[k] == prevSweep_ && S_.memoTeo[k] == Teo &&
+          S_.memoRhoO[k] == rhoOld)) {
+      S_.memoTeo[k] = Teo;
+      S_.memoRhoO[k] = rhoOld;
+      S_.memoAlphaO[k] = c_.ElAlpha(Teo, rhoOld);
+    }
+    S_.memoAlphaSweep[k] = S_.cellSweep;
+    return S_.memoAlphaO[k];
   }
   // Ei = IonEi(T, rho) and Ee = ElEe(Te, rho) of cell i, for the next pass.
   void Keep(int i, Real T, Real Te, Real rho, Real Ei, Real Ee) {
@@ -202,13 +222,16 @@ class PrevEnergies {
     S_.memoEe[i] = Ee;
   }
   void Seal() {
-    if (std::fetestexcept(kFpFailureFlags) == 0) S_.memoPass = c_.Count.Passes;
+    if (std::fetestexcept(kFpFailureFlags) != 0) return;
+    S_.memoPass = c_.Count.Passes;
+    S_.memoCellSweep = S_.cellSweep;
   }
 
  private:
   SimContext& c_;
   TThermalScratch& S_;
   bool on_;
+  long long prevSweep_;
 };
 
 // Run the per-cell loop of an energy pass, first without guarding each

@@ -3,13 +3,17 @@
 // that revisits cells at new densities and changes the parameters read at call
 // time, gives exactly what a fresh model gives for each state alone. A
 // memory keyed without one of the quantities the value depends on (the
-// density, rho_md, the reference density, Rose's curve) fails here.
+// density, rho_md, the reference density, Rose's curve, the gold coupling
+// constant) fails here, and so does one that answers a temperature with
+// another's entry.
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
+#include "base/slot.h"
 #include "core/sim_context.h"
+#include "materials/electrons/noble_metall.h"
 #include "materials/electrons/simple_metall.h"
 #include "materials/eos/rose.h"
 
@@ -108,6 +112,56 @@ TEST(CellMemo, RoseCurveGivesWhatAFreshModelGives) {
       EXPECT_EQ(m.TofE(-3, v.rho), fresh.TofE(-3, v.rho));
     }
   }
+}
+
+// The gold page: the fit's energy, heat capacity and coupling keep a few
+// temperatures per cell, the conductivity its density terms per cell. A pass
+// asks for the coupling at the new electron temperature and at the old
+// level's one, which stays for the step: both alternate here.
+TEST(CellMemo, GoldPageGivesWhatAFreshModelGives) {
+  const FreeElectronGas gas = FreeElectronGas::Of(1, 196.97L / 6.02497e23L);
+  NobleMetallFields f;
+  auto install = [&](SimContext& c) {
+    c.ElRho0 = 19.3L;
+    InstallNobleMetall(c, f, gas);
+  };
+  SimContext ctx;
+  install(ctx);
+  const Real TeOld = 2500;
+  for (std::size_t n = 0; n < kVisits.size(); ++n) {
+    const Visit& v = kVisits[n];
+    const Real rho = v.rho * (19.3L / 2.7L);  // the visits' densities scaled to gold's
+    // A new coupling constant read at call time from a visit on.
+    const Real kal = n >= 8 ? 3 : 4;
+    SCOPED_TRACE(testing::Message() << "visit " << n);
+    SimContext fresh;
+    install(fresh);
+    for (SimContext* c : {&ctx, &fresh}) {
+      c->ElAlphaRho = kal;
+      c->ElRhoMd = v.rhoMd;
+    }
+    ctx.Thermal.EvalCell = v.cell;
+    for (int twice = 0; twice < 2; ++twice) {
+      EXPECT_EQ(ctx.ElEe(v.Te, rho), fresh.ElEe(v.Te, rho));
+      EXPECT_EQ(ctx.ElCe(v.Ti, rho), fresh.ElCe(v.Ti, rho));
+      EXPECT_EQ(ctx.ElAlpha(v.Te, rho), fresh.ElAlpha(v.Te, rho));
+      EXPECT_EQ(ctx.ElAlpha(TeOld, rho), fresh.ElAlpha(TeOld, rho));
+      EXPECT_EQ(ctx.ElKappa(v.Ti, v.Te, rho), fresh.ElKappa(v.Ti, v.Te, rho));
+    }
+  }
+}
+
+// Simple metall's pressure is (2/3) rho Ee of whatever the energy slot holds:
+// its own energy, or one installed after it.
+TEST(CellMemo, SimpleMetallPressureFollowsTheEnergySlot) {
+  SimContext ctx;
+  InstallSimpleMetall(ctx, AlConstants());
+  const Real own = ctx.ElEe(5e3L, 2.7L);
+  EXPECT_EQ(ctx.ElPe(5e3L, 2.7L), 2.7L * own / 1.5L);
+  ctx.ElEe.Install([](Real Te, Real) { return 1e-6L * Te; });
+  EXPECT_EQ(ctx.ElPe(5e3L, 2.7L), 2.7L * (1e-6L * 5e3L) / 1.5L);
+  ctx.ElEe.Clear();
+  EXPECT_THROW(ctx.ElPe(5e3L, 2.7L), SlotEmptyError);
 }
 
 }  // namespace

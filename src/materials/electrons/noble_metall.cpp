@@ -79,18 +79,31 @@ Real GoldAlpha(Real kal, Real rho0, Real Te) {
 
 Real GoldFit::Term(Real Te) {
   Terms& t = terms_.At();
-  for (const Terms::Entry& e : t.kept)
+  // Newest first: a pass asks again for the temperatures the pass before
+  // left, the two entered last.
+  constexpr int n = static_cast<int>(std::tuple_size_v<decltype(t.kept)>);
+  for (int k = 0, j = t.next; k < n; ++k, j = j == 0 ? n - 1 : j - 1) {
+    const Terms::Entry& e = t.kept[static_cast<std::size_t>(j)];
     if (e.Te == Te) return e.tn;
+  }
   const Real tn = GoldTerm(Te);
-  t.next = (t.next + 1) % static_cast<int>(t.kept.size());
+  t.next = (t.next + 1) % n;
   t.kept[static_cast<std::size_t>(t.next)] = Terms::Entry{Te, tn};
   return tn;
 }
 
 Real GoldFit::Alpha(Real kal, Real rho0, Real Te) {
   Alphas& a = alphas_.At();
-  for (const Alphas::Entry& e : a.kept)
-    if (e.Te == Te && e.kal == kal && e.rho0 == rho0) return e.alpha;
+  // A new temperature replaces the entry used less recently: a pass asks for
+  // the coupling at the cell's new electron temperature and at the old
+  // level's, which stays for the whole step.
+  for (int j = 0; j < 2; ++j) {
+    const Alphas::Entry& e = a.kept[static_cast<std::size_t>(j)];
+    if (e.Te == Te && e.kal == kal && e.rho0 == rho0) {
+      a.next = j;
+      return e.alpha;
+    }
+  }
   const Real alpha = GoldAlpha(kal, rho0, Te);
   a.next ^= 1;
   a.kept[static_cast<std::size_t>(a.next)] = Alphas::Entry{Te, kal, rho0, alpha};
@@ -99,7 +112,9 @@ Real GoldFit::Alpha(Real kal, Real rho0, Real Te) {
 
 GoldKappa::GoldKappa(const SimContext& ctx, const GoldKappaFields& f, const FreeElectronGas& gas,
                      std::shared_ptr<GoldFit> fit)
-    : ctx_(ctx), fit_(fit ? std::move(fit) : std::make_shared<GoldFit>()) {
+    : ctx_(ctx),
+      fit_(fit ? std::move(fit) : std::make_shared<GoldFit>()),
+      dense_(&ctx.Thermal.EvalCell) {
   nu0p_ = f.nu_dsolEdit / 300 / GoldAlpha(ctx.ElAlphaRho, ctx.ElRho0, 300);
   nudl0_ = f.nu_dl0Edit;
   nudl1_ = f.un_dl1Edit;
@@ -116,7 +131,7 @@ Real GoldKappa::operator()(Real Ti, Real Te, Real rho) const {
   const Real md = ctx_.ElRhoMd;
   if (rho <= md || !(Te > 0)) return 0;
   const Real rho0 = ctx_.ElRho0;
-  Dense& d = dense_;
+  Dense& d = dense_.At();
   if (rho != d.rho || rho0 != d.rho0 || md != d.md) {
     // the density's terms: on a fixed mesh of one density every cell has them
     d.w = md != 0 ? DensityWeight(rho / md) : 1;

@@ -102,12 +102,14 @@ class GoldKappa {
   const SimContext& ctx_;
   std::shared_ptr<GoldFit> fit_;
   // The terms of the last density: the share w of free electrons, EF, EF of
-  // the free electrons, TF and (rho/rho0)^1.3.
+  // the free electrons, TF and (rho/rho0)^1.3; one entry per cell while a
+  // thermal pass evaluates one (cells of one nominal density differ in the
+  // last bits).
   struct Dense {
     Real rho = -1, rho0 = 0, md = 0;
     Real w = 1, EF = 0, EFeff = 0, TF = 0, x13 = 0;
   };
-  mutable Dense dense_;
+  mutable CellMemo<Dense> dense_;
   Real nu0p_ = 0, nudl0_ = 0, nudl1_ = 0, betap_ = 0;
   Real EF1_ = 0, TF1_ = 0;
 };

@@ -36,7 +36,8 @@ struct SimpleMetalModel {
       : ctx(&c), dense(&c.Thermal.EvalCell), free(&c.Thermal.EvalCell), comp(&c.Thermal.EvalCell) {}
   const SimContext* ctx = nullptr;
   FreeElectronGas gas;
-  Real kpl = 0;  // plasma-frequency constant
+  Real ccl2 = 0;  // c_cl^2
+  Real kpl = 0;   // plasma-frequency constant
   Real nu0 = 0, nuT = 0, nuA = 0, nuB = 0, nuC = 0, nus = 0, nui = 0, kz = 0;
   Real tLiqMin = 0;  // lowest temperature of the liquid fit, -2C/A
   Real ki = 0, br = 0;
@@ -67,7 +68,9 @@ struct SimpleMetalModel {
     Free& f = free.At();
     if (rho != f.rho || md != f.md) {
       const Real share = 1 - md / rho;
-      const Real G = gas.Gamma(Pow23(rho - md));
+      // Without a threshold gamma(rho - 0) is the dense gamma(rho): its cube
+      // root is taken once.
+      const Real G = md == 0 ? DenseAt(rho).gamma : gas.Gamma(Pow23(rho - md));
       f = Free{std::isfinite(share) && std::isfinite(G) ? rho : kNoKey, md, share, G};
     }
     return f;
@@ -81,8 +84,7 @@ struct SimpleMetalModel {
     for (const CeMemo& k : ce_)
       if (k.Te == Te && k.gamma == d.gamma) return k.ce;
     const Real x = Te * d.gamma;
-    const Real c = gas.Ccl;
-    const Real ce = x * c / std::sqrt(x * x + c * c);
+    const Real ce = x * gas.Ccl / std::sqrt(x * x + ccl2);
     ceNext_ ^= 1;
     ce_[ceNext_] = CeMemo{Te, d.gamma, ce};
     return ce;
@@ -123,7 +125,7 @@ struct SimpleMetalModel {
     const Free& f = FreeAt(rho, md);
     const Real m = f.G * Te;
     const Real c = gas.Ccl;
-    return f.share * Te * m * c / (std::sqrt(c * c + m * m) + c);
+    return f.share * Te * m * c / (std::sqrt(ccl2 + m * m) + c);
   }
 
   // (rho/rho0)^(1/3) and 0.48 ln(rho/rho0) of the last density asked for
@@ -159,14 +161,14 @@ struct SimpleMetalModel {
   // kappa_e = c_eV * <v^2> / (nu_ei + nu_ee), each frequency limited by the
   // plasma-frequency term.
   Real Kappa(Real Ti, Real Te, Real rho) {
-    const Dense d = DenseAt(rho);
+    const Dense& d = DenseAt(rho);
     const Real r23 = d.r23;
     const Real ceV = rho * Ce(Te, d);    // kJ/K/cm3
     const Real kT = el::kBoltzErg * Te;  // erg
     const Real ef = gas.EF(r23) * (0.4L * el::kKJtoErg);
     const Real vsq = std::sqrt(kT * kT + ef * ef) / el::kElectronMass;  // cm2/s2
     const Real nuPl = ceV * vsq / (kpl * Te * Te * std::sqrt(Te));
-    const Compressed cr = Compression(rho);
+    const Compressed& cr = Compression(rho);
     const Real r13 = cr.r13;
     const Real a = r13 / NuEi(Ti, rho);
     const Real nuEiWD = 1 / std::sqrt(1 / (nuPl * nuPl) + a * a);
@@ -185,11 +187,19 @@ struct SimpleMetalModel {
   }
 };
 
+// The electron energy of one model, as its slot function: a named type, so
+// that the model's pressure recognises it in ElEe.
+struct ModelEe {
+  std::shared_ptr<SimpleMetalModel> model;
+  Real operator()(const Real& Te, const Real& rho) const { return model->Ee(Te, rho); }
+};
+
 }  // namespace
 
 void InstallSimpleMetall(SimContext& ctx, const SimpleMetallConstants& k) {
   auto model = std::make_shared<SimpleMetalModel>(ctx);
   model->gas = k.gas;
+  model->ccl2 = k.gas.Ccl * k.gas.Ccl;
   const Real kOverE2 = el::kBoltzErg / (el::kElectronCharge * el::kElectronCharge);
   model->kpl = el::k16OverPi / k.Z * el::kBoltzKJ * kOverE2 * kOverE2 * 96499823607.83133L;
   model->nu0 = k.nu0;
@@ -205,12 +215,16 @@ void InstallSimpleMetall(SimContext& ctx, const SimpleMetallConstants& k) {
   model->br = k.br;
 
   ctx.ElAlpha.Install([&ctx](Real, Real) { return ctx.ElAlphaRho; });
-  ctx.ElEe.Install([model](const Real& Te, const Real& rho) { return model->Ee(Te, rho); });
+  ctx.ElEe.Install(ModelEe{model});
   ctx.ElCe.Install(
       [model](const Real& Te, const Real& rho) { return model->Ce(Te, model->DenseAt(rho)); });
-  // The ideal electron gas, Pe = (2/3)*rho*Ee, with Ee of whatever ElEe holds.
-  ctx.ElPe.Install(
-      [&ctx](const Real& Te, const Real& rho) { return rho * ctx.ElEe(Te, rho) / 1.5L; });
+  // The ideal electron gas, Pe = (2/3)*rho*Ee, with Ee of whatever ElEe holds
+  // (this model's own is called directly, without a second slot call).
+  ctx.ElPe.Install([&ctx, model](const Real& Te, const Real& rho) {
+    const ModelEe* own = ctx.ElEe.Fn().target<ModelEe>();
+    const Real ee = own != nullptr && own->model == model ? model->Ee(Te, rho) : ctx.ElEe(Te, rho);
+    return rho * ee / 1.5L;
+  });
   ctx.ElKappa.Install([model](const Real& Ti, const Real& Te, const Real& rho) {
     return model->Kappa(Ti, Te, rho);
   });
