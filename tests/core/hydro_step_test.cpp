@@ -138,7 +138,9 @@ TEST_P(SodL1, SodTubeAgreesWithTheExactSolutionInL1) {
   ctx.dtMax = 0.5L / N;
   ctx.StepGrowthCap = GetParam();
   const test::RunStats run = test::RunTo(ctx, 0.2L, 1e-6L);
-  if (GetParam() > 0) EXPECT_LT(run.refused, run.steps / 10) << "refused attempts with the cap";
+  if (GetParam() > 0) {
+    EXPECT_LT(run.refused, run.steps / 10) << "refused attempts with the cap";
+  }
   const auto& s = *ctx.State;
   Real l1Rho = 0, l1U = 0, l1P = 0;
   for (int i = 0; i < N; ++i) {

@@ -266,7 +266,9 @@ TEST_F(ReflDialogTest, CalcRefrHandOverNeverWritesRWithoutAReference) {
     thermal.At("CalcRefrCheck").Set(true);
     EXPECT_EQ(ctx.WriteR, c.writeR) << c.name;
     EXPECT_EQ(thermal.CalcRefrCheck, c.writeR) << c.name;
-    if (ctx.WriteR) EXPECT_NE(ctx.Refl.R0, 0) << c.name;
+    if (ctx.WriteR) {
+      EXPECT_NE(ctx.Refl.R0, 0) << c.name;
+    }
   }
   // Unticking the box stops the history.
   ASSERT_TRUE(ctx.WriteR);
