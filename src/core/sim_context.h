@@ -205,8 +205,9 @@ class SimContext {
   // accepted level (set and cleared by the step attempt).
   struct OldLevelCache {
     const void* Of = nullptr;
-    std::vector<Real> Rate;             // SpecVolRate of each cell
-    std::vector<Real> Rho;              // Density of each cell
+    std::vector<Real> Rate;      // SpecVolRate of each cell
+    std::vector<Real> Rho;       // Density of each cell (thermal classes; else empty)
+    std::vector<Real> OldShare;  // 0.75 P of each cell: the old level's share of the work pressure
     std::vector<unsigned char> Exempt;  // cells without a local viscous term
     // The level the three arrays were last filled from; a retry of the same
     // step finds them filled.
