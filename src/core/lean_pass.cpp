@@ -121,39 +121,31 @@ NodeResult SweepNodes(SimContext& c, THydrStat& target, const THydrStat& old, co
   const Real t = equalMass ? s2 * dt / dm : s2 * dt;
   const Real h0 = c.h0;
 
-  // Velocities and coordinates, node by node. Each node's change against the
-  // previous iterate is taken as soon as the node is done, then relaxed by w;
-  // its coordinate follows from the relaxed velocity. A node that does not lie
-  // right of its left neighbour has tangled the mesh.
+  // Velocities, then coordinates, node by node: two loops of two running
+  // sums each, which stay in the registers (four would spill one and chain
+  // the loop through memory). Each node's change against the previous iterate
+  // is taken as soon as the node is done, then relaxed by w; its coordinate
+  // follows from the relaxed velocity. A node that does not lie right of its
+  // left neighbour has tangled the mesh.
   {
-    Real vMax = 0, vSum = 0, xMax = 0, xSum = 0;
-    const Real dt2 = dt / 2;
+    Real vMax = 0, vSum = 0;
     auto node = [&](int i, Real vi) {
       const Real dv = pv[i] - vi;
       vi += w * dv;
       nv[i] = vi;
       vMax = std::max(vMax, std::fabs(dv));
       vSum += dv * dv;
-      const Real xi = ox[i] + dt2 * (ov[i] + vi);
-      if (i >= 1 && xi <= nx[i - 1]) return false;
-      const Real dx = px[i] - xi;
-      nx[i] = xi + w * dx;
-      xMax = std::max(xMax, std::fabs(dx));
-      xSum += dx * dx;
-      return true;
     };
     auto snap = [&](Real vi) { return h0 + dt * vi == h0 ? Real{0} : vi; };
     Real v0 = 0;
     if (!c.LeftFixed)
       v0 =
           equalMass ? ov[0] + 2 * t * (c.Pout - Pw[0]) : ov[0] + t * (c.Pout - Pw[0]) / nodeMass[0];
-    if (!node(0, v0)) return r;
+    node(0, v0);
     if (equalMass) {
-      for (int i = 1; i < N; ++i)
-        if (!node(i, snap(ov[i] + t * (Pw[i - 1] - Pw[i])))) return r;
+      for (int i = 1; i < N; ++i) node(i, snap(ov[i] + t * (Pw[i - 1] - Pw[i])));
     } else {
-      for (int i = 1; i < N; ++i)
-        if (!node(i, snap(ov[i] + t * (Pw[i - 1] - Pw[i]) / nodeMass[i]))) return r;
+      for (int i = 1; i < N; ++i) node(i, snap(ov[i] + t * (Pw[i - 1] - Pw[i]) / nodeMass[i]));
     }
     Real vN;
     if (c.KeepVL) {
@@ -162,8 +154,20 @@ NodeResult SweepNodes(SimContext& c, THydrStat& target, const THydrStat& old, co
       vN = snap(equalMass ? ov[N] + 2 * t * (Pw[N - 1] - c.Pout)
                           : ov[N] + t * (Pw[N - 1] - c.Pout) / nodeMass[N]);
     }
-    if (!node(N, vN)) return r;
+    node(N, vN);
     r.v = {vMax, vSum};
+  }
+  {
+    Real xMax = 0, xSum = 0;
+    const Real dt2 = dt / 2;
+    for (int i = 0; i <= N; ++i) {
+      const Real xi = ox[i] + dt2 * (ov[i] + nv[i]);
+      if (i >= 1 && xi <= nx[i - 1]) return r;
+      const Real dx = px[i] - xi;
+      nx[i] = xi + w * dx;
+      xMax = std::max(xMax, std::fabs(dx));
+      xSum += dx * dx;
+    }
     r.x = {xMax, xSum};
   }
   r.done = true;
