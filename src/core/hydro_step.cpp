@@ -164,22 +164,26 @@ void WorkPressure(SimContext& ctx, THydrStat& target, const THydrStat& old, cons
       Real duMin = 0;
       // The time weighting of the pressure and, in the zones and beside them,
       // the viscous term; the last cell keeps the plain weighting.
-      if (share)
-        weighted([share](int i) { return share[i]; });
-      else
-        weighted([po](int i) { return 0.75L * po[i]; });
-      for (int i = 0; i < N - 1; ++i) {
-        if (zone[i]) {
-          const Real d = dv(i);
-          pw[i] += C * prev.Density(i) * d * d;
-          duMin = any ? std::min(duMin, d) : d;
-          any = true;
-        } else if (neighbour[i] && !exempt(i)) {
-          pw[i] -= term(i);
-          duMin = any ? std::min(duMin, dv(i)) : dv(i);
-          any = true;
+      auto zones = [&](auto oldShare) {
+        for (int i = 0; i < N - 1; ++i) {
+          pw[i] = 0.25L * pp[i] + oldShare(i);
+          if (zone[i]) {
+            const Real d = dv(i);
+            pw[i] += C * prev.Density(i) * d * d;
+            duMin = any ? std::min(duMin, d) : d;
+            any = true;
+          } else if (neighbour[i] && !exempt(i)) {
+            pw[i] -= term(i);
+            duMin = any ? std::min(duMin, dv(i)) : dv(i);
+            any = true;
+          }
         }
-      }
+        if (N > 0) pw[N - 1] = 0.25L * pp[N - 1] + oldShare(N - 1);
+      };
+      if (share)
+        zones([share](int i) { return share[i]; });
+      else
+        zones([po](int i) { return 0.75L * po[i]; });
       if (any) ctx.ViscDuMin = zoneAtZero ? duMin : std::min(ctx.ViscDuMin, duMin);
       break;
     }
