@@ -311,28 +311,30 @@ bool LeanPass(SimContext& ctx, THydrStat& target, const THydrStat& old, const TH
               bool& energyLeft) {
   energyLeft = false;
   auto& a = ctx.LeanScratch;
+  NodeResult n;
   {
     FpGuard guard;
-    NodeResult n;
     try {
       n = SweepNodes(ctx, target, old, prev, dt, w);
     } catch (const MathError&) {
       return false;
     }
     if (!n.done || guard.Failed()) return false;
-    // The tests of the velocities and coordinates come before the cells are
-    // done: a pass they stop does no more, as with the separate parts.
-    ok = ConvergenceTest(ctx, "V", ctx.ConvV, n.v.max, n.v.sumSq, notFirst, R);
-    if (!(force || ok)) {
-      R = -std::fabs(R);
-      return true;
-    }
-    target.x.swap(a.x);
-    if (!ConvergenceTest(ctx, "X", ctx.ConvX, n.x.max, n.x.sumSq, notFirst, R)) ok = false;
-    if (!(force || ok)) {
-      R = -std::fabs(R);
-      return true;
-    }
+  }
+  // The tests of the velocities and coordinates come before the cells are
+  // done: a pass they stop does no more, as with the separate parts. They
+  // run outside the guarded sweeps, under the caller's guard, as the parts'
+  // tests do.
+  ok = ConvergenceTest(ctx, "V", ctx.ConvV, n.v.max, n.v.sumSq, notFirst, R);
+  if (!(force || ok)) {
+    R = -std::fabs(R);
+    return true;
+  }
+  target.x.swap(a.x);
+  if (!ConvergenceTest(ctx, "X", ctx.ConvX, n.x.max, n.x.sumSq, notFirst, R)) ok = false;
+  if (!(force || ok)) {
+    R = -std::fabs(R);
+    return true;
   }
   CellResult s;
   {

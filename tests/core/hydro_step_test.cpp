@@ -439,6 +439,30 @@ TEST(LeanPass, FailingTemperaturesEndThePassAsTheSeparateParts) {
   }
 }
 
+// A gas at rest changes nothing in a first pass; a second pass that finds a
+// pressure jump in it moves two nodes, and its velocity test divides that
+// change by the first pass's zero change: the test's own floating-point
+// failure fails the pass (the test stops it before the cells), in the lean
+// pass as in the separate parts.
+TEST(LeanPass, AFailingConvergenceTestFailsThePass) {
+  auto run = [](bool separate) {
+    auto ctx = std::make_unique<SimContext>();
+    BuildTube(*ctx, 10, 5, 1, 1, 1, 1);
+    ctx->SeparatePasses = separate;
+    Real R = 0;
+    EXPECT_TRUE(
+        Pass(*ctx, *ctx->NewState, *ctx->State, *ctx->State, 1e-4L, false, R, false, false, 0));
+    ctx->NewState->P[3] = 2;
+    const bool ok =
+        Pass(*ctx, *ctx->IterState, *ctx->State, *ctx->NewState, 1e-4L, false, R, true, false, 0);
+    return std::tuple{ok, R, ctx->Count.FpFailedPasses};
+  };
+  const auto apart = run(true);
+  EXPECT_FALSE(std::get<0>(apart));
+  EXPECT_EQ(std::get<1>(apart), -1);
+  EXPECT_EQ(run(false), apart);
+}
+
 // A temperature that never settles: successive evaluations cycle through
 // +10, -10 and 0 per cent (a cycle of three, out of step with the ten cells of
 // a pass), so no two iterates agree and the floor step must ask.
