@@ -239,7 +239,8 @@ inline Real OldSpecVolRate(const THydrStat& old, int i) {
 }
 inline Real OldDensity(const THydrStat& old, int i) {
   const auto& cache = old.Ctx().OldLevel;
-  return cache.Of == &old ? cache.Rho[static_cast<std::size_t>(i)] : old.Density(i);
+  return cache.Of == &old && !cache.Rho.empty() ? cache.Rho[static_cast<std::size_t>(i)]
+                                                : old.Density(i);
 }
 
 }  // namespace tessmar

@@ -95,13 +95,22 @@ void WorkPressure(SimContext& ctx, THydrStat& target, const THydrStat& old, cons
   const Real* __restrict pp = Pp.data();
   const Real* __restrict po = Po.data();
   const Real* __restrict vp = prev.v.data();
+  // The old level's share 0.75 P of the time weighting, from the attempt's
+  // cache when there is one: the same product, taken once per attempt.
+  const Real* __restrict share = ctx.OldLevel.Of == &old ? ctx.OldLevel.OldShare.data() : nullptr;
+  auto weighted = [&](auto oldShare) {
+    for (int i = 0; i < N; ++i) pw[i] = 0.25L * pp[i] + oldShare(i);
+  };
   auto dv = [&](int i) { return vp[i + 1] - vp[i]; };
   auto term = [&](int i) { return C * prev.Density(i) * dv(i) * std::fabs(dv(i)); };
 
   switch (ctx.ViscType) {
     default:
     case 0:
-      for (int i = 0; i < N; ++i) pw[i] = 0.25L * pp[i] + 0.75L * po[i];
+      if (share)
+        weighted([share](int i) { return share[i]; });
+      else
+        weighted([po](int i) { return 0.75L * po[i]; });
       break;
 
     case 3: {  // LimOnly: the viscous term where the jump is strongly compressive
@@ -155,20 +164,26 @@ void WorkPressure(SimContext& ctx, THydrStat& target, const THydrStat& old, cons
       Real duMin = 0;
       // The time weighting of the pressure and, in the zones and beside them,
       // the viscous term; the last cell keeps the plain weighting.
-      for (int i = 0; i < N - 1; ++i) {
-        pw[i] = 0.25L * pp[i] + 0.75L * po[i];
-        if (zone[i]) {
-          const Real d = dv(i);
-          pw[i] += C * prev.Density(i) * d * d;
-          duMin = any ? std::min(duMin, d) : d;
-          any = true;
-        } else if (neighbour[i] && !exempt(i)) {
-          pw[i] -= term(i);
-          duMin = any ? std::min(duMin, dv(i)) : dv(i);
-          any = true;
+      auto zones = [&](auto oldShare) {
+        for (int i = 0; i < N - 1; ++i) {
+          pw[i] = 0.25L * pp[i] + oldShare(i);
+          if (zone[i]) {
+            const Real d = dv(i);
+            pw[i] += C * prev.Density(i) * d * d;
+            duMin = any ? std::min(duMin, d) : d;
+            any = true;
+          } else if (neighbour[i] && !exempt(i)) {
+            pw[i] -= term(i);
+            duMin = any ? std::min(duMin, dv(i)) : dv(i);
+            any = true;
+          }
         }
-      }
-      if (N > 0) pw[N - 1] = 0.25L * pp[N - 1] + 0.75L * po[N - 1];
+        if (N > 0) pw[N - 1] = 0.25L * pp[N - 1] + oldShare(N - 1);
+      };
+      if (share)
+        zones([share](int i) { return share[i]; });
+      else
+        zones([po](int i) { return 0.75L * po[i]; });
       if (any) ctx.ViscDuMin = zoneAtZero ? duMin : std::min(ctx.ViscDuMin, duMin);
       break;
     }
@@ -411,18 +426,18 @@ bool Pass(SimContext& ctx, THydrStat& target, const THydrStat& old, const THydrS
       R = 0;
       moved = false;
     }
-    bool lean = false;
+    bool lean = false, energyLeft = false;
     if (moved) {
       WorkPressure(ctx, target, old, prev);
       R = 0;
       lean = LeanPassApplies(ctx, target) &&
-             LeanPass(ctx, target, old, prev, dt, linearT, R, notFirst, force, w, ok);
+             LeanPass(ctx, target, old, prev, dt, linearT, R, notFirst, force, w, ok, energyLeft);
       if (!lean) {
         ok = target.VelocityPass(old, prev, dt, ctx.h0, R, notFirst, w);
         if ((force || ok) && !target.CoordinatePass(old, prev, dt, R, notFirst, w)) ok = false;
       }
     }
-    if (lean) {
+    if (lean && !energyLeft) {
       // the lean pass has done the energy part or stopped as the parts would
     } else if (force || ok) {
       if (!target.EnergyPass(old, prev, dt, ctx.h0, linearT, R, notFirst, w)) ok = false;
@@ -545,10 +560,16 @@ class OldLevelScope {
         cache_.Rate.size() == static_cast<std::size_t>(N))
       return;
     cache_.Rate.resize(static_cast<std::size_t>(N));
-    cache_.Rho.resize(static_cast<std::size_t>(N));
+    cache_.OldShare.resize(static_cast<std::size_t>(N));
     for (int i = 0; i < N; ++i) {
       cache_.Rate[static_cast<std::size_t>(i)] = S.SpecVolRate(i);
-      cache_.Rho[static_cast<std::size_t>(i)] = S.Density(i);
+      cache_.OldShare[static_cast<std::size_t>(i)] = 0.75L * S.P[static_cast<std::size_t>(i)];
+    }
+    // Only the thermal classes' passes read the old densities.
+    cache_.Rho.clear();
+    if (S.Class() != SolverClass::HydrStat) {
+      cache_.Rho.resize(static_cast<std::size_t>(N));
+      for (int i = 0; i < N; ++i) cache_.Rho[static_cast<std::size_t>(i)] = S.Density(i);
     }
     cache_.Exempt.resize(static_cast<std::size_t>(N));
     if (ctx.ViscType == 2) {

@@ -16,10 +16,15 @@ class THydrStat;
 bool LeanPassApplies(const SimContext& ctx, const THydrStat& target);
 
 // The three parts after the work pressure is in target.P, with the arguments
-// and results of Pass. False when it did not finish (a tangled mesh, a
+// and results of Pass. The tests of the velocities and coordinates are taken
+// as soon as the nodes are done, and a test that stops the pass stops it
+// before the cells. False when the nodes did not finish (a tangled mesh, a
 // floating-point failure, a math error): nothing is then changed but the
-// velocities, and the caller runs the separate parts instead.
+// velocities, and the caller runs the separate parts instead. energyLeft:
+// the cells met a failure after both tests; the velocities and coordinates
+// are in place and the caller runs the energy part, which reports it.
 bool LeanPass(SimContext& ctx, THydrStat& target, const THydrStat& old, const THydrStat& prev,
-              Real dt, bool linearT, Real& R, bool notFirst, bool force, Real w, bool& ok);
+              Real dt, bool linearT, Real& R, bool notFirst, bool force, Real w, bool& ok,
+              bool& energyLeft);
 
 }  // namespace tessmar

@@ -7,7 +7,9 @@
 #include <cstring>
 #include <iomanip>
 #include <memory>
+#include <tuple>
 
+#include "base/fp_guard.h"
 #include "base/question_port.h"
 #include "core/closed_forms.h"
 #include "core/hydr_stat.h"
@@ -366,6 +368,101 @@ TEST(LeanPass, GivesTheSameBitsAsTheSeparateParts) {
     same(a.P, b.P, "P");
     EXPECT_EQ(lean->Time, apart->Time);
   }
+}
+
+// A pass whose temperatures fail after the velocities and coordinates have
+// passed their tests (a NaN, or a model that raises the error itself): the
+// lean pass leaves the energy part to the caller, and the pass must end as
+// the separate parts end it, with the same velocities, coordinates, records
+// and failure count. A pass stopped by the velocities' test never reaches the
+// failing temperatures, in either way.
+TEST(LeanPass, FailingTemperaturesEndThePassAsTheSeparateParts) {
+  struct Case {
+    const char* name;
+    bool throws;  // MathError from the model instead of a NaN
+    bool force;   // false: a second pass stopped by the velocities' test
+  } cases[] = {
+      {"NaN", false, true},
+      {"math error", true, true},
+      {"stopped by the velocities' test", false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    struct Outcome {
+      bool ok;
+      Real R;
+      std::unique_ptr<SimContext> ctx;
+    };
+    auto run = [&](bool separate) {
+      auto ctx = std::make_unique<SimContext>();
+      BuildTube(*ctx, 40, 20, 1, 1, 0.125L, 0.1L);
+      ctx->ViscType = 2;
+      ctx->ViscScale = 4;
+      ctx->SeparatePasses = separate;
+      const Real dt = 1e-3L;
+      Real R = 0;
+      EXPECT_TRUE(
+          Pass(*ctx, *ctx->NewState, *ctx->State, *ctx->State, dt, false, R, false, false, 0));
+      const bool throws = c.throws;
+      ctx->EosTofE.Install([throws](Real E, Real) -> Real {
+        if (throws) throw MathError("temperature out of range");
+        return std::log(-E);  // an invalid operation
+      });
+      // A second iterate from a first one that moved the other way: the
+      // velocities change by twice as much as before and fail their test
+      // when not forced.
+      if (!c.force)
+        for (Real& v : ctx->NewState->v) v = -v;
+      const bool ok =
+          Pass(*ctx, *ctx->IterState, *ctx->State, *ctx->NewState, dt, false, R, true, c.force, 0);
+      return Outcome{ok, R, std::move(ctx)};
+    };
+    const Outcome lean = run(false);
+    const Outcome apart = run(true);
+    EXPECT_EQ(lean.ok, apart.ok);
+    EXPECT_EQ(lean.R, apart.R);
+    EXPECT_EQ(lean.ctx->Count.FpFailedPasses, apart.ctx->Count.FpFailedPasses);
+    if (c.force) {
+      EXPECT_FALSE(lean.ok);
+      EXPECT_EQ(lean.R, -1);
+    } else {
+      EXPECT_LT(lean.R, 0) << "the velocities' test stops the pass";
+      EXPECT_EQ(lean.ctx->Count.FpFailedPasses, 0);
+    }
+    for (const auto& [name, a, b] : {std::tuple{"V", &lean.ctx->ConvV, &apart.ctx->ConvV},
+                                     std::tuple{"X", &lean.ctx->ConvX, &apart.ctx->ConvX}}) {
+      EXPECT_EQ(a->PrevSum, b->PrevSum) << name;
+      EXPECT_EQ(a->PrevMax, b->PrevMax) << name;
+    }
+    const THydrStat& a = *lean.ctx->IterState;
+    const THydrStat& b = *apart.ctx->IterState;
+    EXPECT_EQ(a.v, b.v);
+    EXPECT_EQ(a.x, b.x);
+  }
+}
+
+// A gas at rest changes nothing in a first pass; a second pass that finds a
+// pressure jump in it moves two nodes, and its velocity test divides that
+// change by the first pass's zero change: the test's own floating-point
+// failure fails the pass (the test stops it before the cells), in the lean
+// pass as in the separate parts.
+TEST(LeanPass, AFailingConvergenceTestFailsThePass) {
+  auto run = [](bool separate) {
+    auto ctx = std::make_unique<SimContext>();
+    BuildTube(*ctx, 10, 5, 1, 1, 1, 1);
+    ctx->SeparatePasses = separate;
+    Real R = 0;
+    EXPECT_TRUE(
+        Pass(*ctx, *ctx->NewState, *ctx->State, *ctx->State, 1e-4L, false, R, false, false, 0));
+    ctx->NewState->P[3] = 2;
+    const bool ok =
+        Pass(*ctx, *ctx->IterState, *ctx->State, *ctx->NewState, 1e-4L, false, R, true, false, 0);
+    return std::tuple{ok, R, ctx->Count.FpFailedPasses};
+  };
+  const auto apart = run(true);
+  EXPECT_FALSE(std::get<0>(apart));
+  EXPECT_EQ(std::get<1>(apart), -1);
+  EXPECT_EQ(run(false), apart);
 }
 
 // A temperature that never settles: successive evaluations cycle through
