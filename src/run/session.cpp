@@ -170,6 +170,7 @@ TSession::TSession(QuestionPort* port)
     l.Init = TakeSnapshot(*init_);
     l.Eos = TakeSnapshot(*eos_);
     l.Thermal = TakeSnapshot(*thermal_);
+    if (elast_->Accepted()) l.Elastic = TakeSnapshot(*elast_);
     layerSettings_.resize(static_cast<std::size_t>(layer));
     layerSettings_.push_back(std::move(l));
   };
@@ -330,9 +331,9 @@ std::vector<RunTable> TSession::Tables() {
         build(!std::exchange(lastLayer_, true), "the layer was not built");
       },
       "the next layer: the initial-state dialog in add-layer mode (rho0l, xShiftDiv, "
-      "T0l ...); sub-tables eos, thermal (its material) or layers (EOSnum: an "
+      "T0l ...); sub-tables eos, thermal, elastic (its material) or layers (EOSnum: an "
       "existing material) apply first"};
-  layer.SubTables = {"eos", "thermal", "layers"};
+  layer.SubTables = {"eos", "thermal", "elastic", "layers"};
   layer.After = "init";
   layer.Plan = [this](const std::vector<std::string>& later) {
     lastLayer_ = !LayerFollows(later);

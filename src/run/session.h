@@ -86,6 +86,7 @@ struct TLayerSettings {
   bool NewMaterial = false;  // the layer brought its material record
   int EOSType = -1;          // the main EOS type in force (the EOS dialog clears its choice)
   FieldSnapshot Init, Eos, Thermal;
+  FieldSnapshot Elastic;  // empty while the elastic dialog was never accepted
 };
 
 // One regridding as it was applied: its dialog's fields, the values of the

@@ -17,6 +17,7 @@
 #include "materials/eos/eos_dialog.h"
 #include "run/regrid_action.h"
 #include "runfile/batch_port.h"
+#include "setup/elast_dialog.h"
 #include "setup/init_dialog.h"
 
 namespace tessmar::cli {
@@ -162,6 +163,9 @@ void WriteLayers(std::ostringstream& out, TSession& s, const std::vector<std::st
         WriteFields(out, s, "eos", s.Eos(), &l.Eos, l.EOSType, "eos.");
       if (want("thermal") && l.Thermal != prev.Thermal)
         WriteFields(out, s, "thermal", s.Thermal(), &l.Thermal, -1, "thermal.");
+      // The shear modulus and elastic limit of the layer's material.
+      if (want("elastic") && !l.Elastic.empty() && l.Elastic != prev.Elastic)
+        WriteFields(out, s, "elastic", s.Elast(), &l.Elastic, -1, "elastic.");
     }
     const DialogModel& init = s.Init();
     for (const char* name : kLayerKeys) {
@@ -256,6 +260,12 @@ std::string RunFileText(TSession& session, const RunFileWriteOptions& o) {
     }
     if (t.Repeated || t.SubTableOnly || !t.Model || !wanted(t.Key)) continue;
     if (t.InUse && !t.InUse()) continue;
+    if (layered && t.Key == "elastic") {
+      // The first layer's, as it was when that layer was built.
+      if (!layers.front().Elastic.empty())
+        WriteTable(out, session, t.Key, *t.Model, &layers.front().Elastic);
+      continue;
+    }
     if (layered && (t.Key == "eos" || t.Key == "thermal" || t.Key == "init")) {
       const TLayerSettings& first = layers.front();
       const FieldSnapshot& snap =

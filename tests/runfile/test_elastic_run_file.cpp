@@ -1,12 +1,15 @@
 // Run files carry the elastic parameters: a session with an elastic target,
 // written as a run file and applied to a fresh session, builds the same
 // elastic-plastic target with the same G and HEL; a dialog never accepted
-// (its G only from a material preset) is left out.
+// (its G only from a material preset) is left out; each layer of a layered
+// target keeps the shear modulus its material was built with, and the
+// written file builds the layers again with theirs.
 
 #include <gtest/gtest.h>
 
 #include "core/hydr_stat.h"
 #include "run/session_fixture.h"
+#include "runfile/batch_port.h"
 #include "runfile/run_file.h"
 #include "runfile/run_file_writer.h"
 #include "setup/elast_dialog.h"
@@ -72,6 +75,89 @@ TEST(ElasticRunFile, ADialogNeverAcceptedIsLeftOut) {
   o.tables = {"eos", "thermal", "elastic", "init"};
   const std::string text = RunFileText(s, o);
   EXPECT_EQ(text.find("[elastic]"), std::string::npos) << text;
+}
+
+// Two layers of the same aluminium with different shear moduli: the second
+// brings its own material (its electron page accepted inside the element)
+// and its own [elastic] values.
+const char* const kTwoLayers = R"toml([eos]
+EqType = "Rose"
+Metalls = "Al"
+
+[thermal]
+Page = "Simple metall"
+Metalls = "Al"
+
+[elastic]
+GEdit = 30
+HELEdit = 0.2
+
+[init]
+Len = 100
+x1Edit = 1e-7
+Dimension = 10
+Rho0 = 2.7145187012789487
+RadioGroup1 = "Temp"
+Tini = 300
+xf = 100
+MoveType = "v0 = 0"
+InitProfile = "Eq: Te = Ti"
+CheckElast = true
+
+[[layer]]
+thermal.Page = "Simple metall"
+thermal.Metalls = "Al"
+elastic.GEdit = 40
+elastic.HELEdit = 0.3
+rho0l = 2.7145187012789487
+xShiftDiv = 5
+T0l = 300
+TeEdit = 300
+
+[answers]
+"Save(print) settings?" = "No"
+"Save(print) Layers table?" = "No"
+)toml";
+
+// The shear modulus of each layer's material record.
+std::vector<Real> LayerModuli(const SimContext& c) {
+  std::vector<Real> g;
+  for (const LayerRecord& l : c.Layers)
+    g.push_back(c.Materials.at(static_cast<std::size_t>(l.Material)).ShearG);
+  return g;
+}
+
+std::vector<Real> Build(const std::string& text, std::string* written = nullptr) {
+  const RunFile file = ParseRunFile(text, "layers.toml");
+  std::ostringstream log;
+  BatchQuestionPort port(log, file.answers);
+  TSession s(&port);
+  std::vector<RunTable> tables = s.Tables();
+  const auto problems = CheckRunFile(file, tables);
+  if (!problems.empty()) {
+    ADD_FAILURE() << problems.front().what();
+    return {};
+  }
+  ApplyOptions apply;
+  apply.deferActions = {"run"};
+  ApplyRunFile(file, tables, apply);
+  EXPECT_EQ(s.Ctx.State->Class(), SolverClass::Hydro2Telast) << log.str();
+  if (written) {
+    RunFileWriteOptions o;
+    o.tables = {"eos", "thermal", "elastic", "init", "layer"};
+    o.answers = {{"Save(print) settings?", Button::No}, {"Save(print) Layers table?", Button::No}};
+    *written = RunFileText(s, o);
+  }
+  return LayerModuli(s.Ctx);
+}
+
+TEST(ElasticRunFile, EachLayerKeepsItsShearModulusThroughAWrittenFile) {
+  std::string text;
+  const std::vector<Real> g = Build(kTwoLayers, &text);
+  EXPECT_EQ(g, (std::vector<Real>{30, 40}));
+  EXPECT_NE(text.find("\n[elastic]\nGEdit = 30"), std::string::npos) << text;
+  EXPECT_NE(text.find("elastic.GEdit = 40"), std::string::npos) << text;
+  EXPECT_EQ(Build(text), g) << text;
 }
 
 }  // namespace
