@@ -319,7 +319,7 @@ TEST(RunFileLayers, ProblemsNameTheElementAndTheKey) {
       {head + "[[layer]]\nviscosity.ViscType = 1\n",
        {},
        "run.toml:4: [layer 1] viscosity: is not a table of a layer (it takes eos, thermal, "
-       "layers)"},
+       "elastic, layers)"},
       {head + "[[layer]]\nxShiftDiv = 5\n[layer.eos]\nEqTyp = 1\n",
        {},
        "run.toml:6: [layer 1] eos.EqTyp: unknown key"},
