@@ -174,6 +174,16 @@ struct SecondMaterialFlow {
   }
 };
 
+// Whether the electron model's ElPair answers for ElEe and ElPe, and IonEi and
+// IonPi are the lattice parts ModelE - ElEe and ModelP - ElPe: a cell's
+// energies and pressures of both species then take one electron call and the
+// model's own two, with the values the separate slots give.
+inline bool ElectronPairOn(const SimContext& c) {
+  const void* t = c.ElPair.Tag();
+  return t != nullptr && c.ElEe.Tag() == t && c.ElPe.Tag() == t && c.IonEi.Tag() == &c.ElEe &&
+         c.IonPi.Tag() == &c.ElPe;
+}
+
 // The lattice energy IonEi(T, rho) and the electron energy ElEe(Te, rho) that
 // the pass before this one, of the same step, left for each main cell: they
 // are the previous iterate's energies that this pass needs wherever the cell
@@ -198,6 +208,20 @@ class PrevEnergies {
   }
   [[nodiscard]] Real Ee(int i, Real Te, Real rho) const {
     return on_ && S_.memoTe[i] == Te && S_.memoRho[i] == rho ? S_.memoEe[i] : c_.ElEe(Te, rho);
+  }
+  // Both energies of cell i at once: with ElPair on (ElectronPairOn) a cell
+  // that needs both evaluates them in one electron call.
+  void EiEe(int i, Real T, Real Te, Real rho, bool pair, Real& ei, Real& ee) const {
+    const bool hitI = on_ && S_.memoT[i] == T && S_.memoRho[i] == rho;
+    const bool hitE = on_ && S_.memoTe[i] == Te && S_.memoRho[i] == rho;
+    if (!pair || hitI || hitE) {
+      ei = hitI ? S_.memoEi[i] : c_.IonEi(T, rho);
+      ee = hitE ? S_.memoEe[i] : c_.ElEe(Te, rho);
+      return;
+    }
+    const TElectronPair p = c_.ElPair(T, Te, rho);
+    ei = c_.ModelE(T, rho) - p.EeT;
+    ee = p.EeTe;
   }
   // The coupling ElAlpha(Teo, rhoOld) at the old level of cell i: the same in
   // every pass of a step, so it is kept from the last sweep of the pass before

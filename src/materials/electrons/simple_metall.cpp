@@ -187,8 +187,7 @@ struct SimpleMetalModel {
   }
 };
 
-// The electron energy of one model, as its slot function: a named type, so
-// that the model's pressure recognises it in ElEe.
+// The electron energy of one model, as its slot function.
 struct ModelEe {
   std::shared_ptr<SimpleMetalModel> model;
   Real operator()(const Real& Te, const Real& rho) const { return model->Ee(Te, rho); }
@@ -215,16 +214,30 @@ void InstallSimpleMetall(SimContext& ctx, const SimpleMetallConstants& k) {
   model->br = k.br;
 
   ctx.ElAlpha.Install([&ctx](Real, Real) { return ctx.ElAlphaRho; });
-  ctx.ElEe.Install(ModelEe{model});
+  // ElEe, ElPe and ElPair carry the model as their tag: the pressure knows
+  // whether ElEe is still its own, a caller whether ElPair answers for both.
+  const void* tag = model.get();
+  ctx.ElEe.InstallTagged(ModelEe{model}, tag);
   ctx.ElCe.Install(
       [model](const Real& Te, const Real& rho) { return model->Ce(Te, model->DenseAt(rho)); });
   // The ideal electron gas, Pe = (2/3)*rho*Ee, with Ee of whatever ElEe holds
   // (this model's own is called directly, without a second slot call).
-  ctx.ElPe.Install([&ctx, model](const Real& Te, const Real& rho) {
-    const ModelEe* own = ctx.ElEe.Fn().target<ModelEe>();
-    const Real ee = own != nullptr && own->model == model ? model->Ee(Te, rho) : ctx.ElEe(Te, rho);
-    return rho * ee / 1.5L;
-  });
+  ctx.ElPe.InstallTagged(
+      [&ctx, model](const Real& Te, const Real& rho) {
+        const Real ee = ctx.ElEe.Tag() == model.get() ? model->Ee(Te, rho) : ctx.ElEe(Te, rho);
+        return rho * ee / 1.5L;
+      },
+      tag);
+  ctx.ElPair.InstallTagged(
+      [model](const Real& T, const Real& Te, const Real& rho) {
+        TElectronPair p;
+        p.EeTe = model->Ee(Te, rho);
+        p.PeTe = rho * p.EeTe / 1.5L;
+        p.EeT = model->Ee(T, rho);
+        p.PeT = rho * p.EeT / 1.5L;
+        return p;
+      },
+      tag);
   ctx.ElKappa.Install([model](const Real& Ti, const Real& Te, const Real& rho) {
     return model->Kappa(Ti, Te, rho);
   });
