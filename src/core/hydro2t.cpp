@@ -122,6 +122,9 @@ bool THydro2T::EnergyPass(const THydrStat& oldBase, const THydrStat& prevBase, R
     for (const LayerSpan& l : spans) {
       Select(c, l);
       const bool pair = thermal::ElectronPairOn(c);
+      // The lattice energy then needs ModelE(Tip, rho), which is also the
+      // EosE of the exchange's floor when EosE is the model's.
+      const bool eModel = pair && thermal::EosIsModelE(c);
       for (int i = l.first; i <= l.last; ++i) {
         cell.Set(i);
         lastMain = i;
@@ -129,9 +132,11 @@ bool THydro2T::EnergyPass(const THydrStat& oldBase, const THydrStat& prevBase, R
         const Real Tip = prev.T[i], Tep = prev.Te[i];
         thermal::MainConductivities(c, *this, prev, i, rho, S);
 
-        const thermal::Exchange xc =
-            thermal::CellExchange(c, Tip, Tep, old.T[i], old.Te[i], old.Ee[i], rho, dt, guard,
-                                  [&] { return prevE.AlphaOld(i, old.Te[i], OldDensity(old, i)); });
+        const Real eTip = eModel ? c.ModelE(Tip, rho) : Real{0};
+        const Real* eKnown = eModel ? &eTip : nullptr;
+        const thermal::Exchange xc = thermal::CellExchange(
+            c, Tip, Tep, old.T[i], old.Te[i], old.Ee[i], rho, dt, guard,
+            [&] { return prevE.AlphaOld(i, old.Te[i], OldDensity(old, i)); }, eKnown);
         S.Cip[i] = xc.Cip;
         S.Ce[i] = xc.Ce;
         const Real src = dt * SourcePower(c, i);
@@ -144,7 +149,7 @@ bool THydro2T::EnergyPass(const THydrStat& oldBase, const THydrStat& prevBase, R
         Real EiP = 0, EeP = 0;
         const bool both = !c.FixTe && xc.Ce != 0;
         if (both)
-          prevE.EiEe(i, Tip, Tep, rho, pair, EiP, EeP);
+          prevE.EiEe(i, Tip, Tep, rho, pair, eKnown, EiP, EeP);
         else
           EiP = prevE.Ei(i, Tip, rho);
         const Real Ri = (oldIonEnergy_ ? oldIonEnergy_[i] : old.Ei[i]) - EiP -

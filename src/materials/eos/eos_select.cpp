@@ -133,7 +133,7 @@ void ResetLeft(SimContext& ctx) {
 }
 
 void InstallModel(SimContext& ctx, const EosModelFunctions& m) {
-  ctx.ModelE.Install(m.E);
+  ctx.ModelE.InstallTagged(m.E, m.tag);
   ctx.ModelP.Install(m.P);
   ctx.ModelCv.Install(m.Cv);
   if (m.TofE) ctx.ModelTofE.Install(m.TofE);
