@@ -116,6 +116,15 @@ struct SimpleMetalModel {
     ee_[eeNext_] = EeMemo{Te, rho, md, e};
     return e;
   }
+  // The same value without the memory of the last two: for ElPair, whose
+  // callers ask for each (Te, rho) once.
+  Real EeOnce(Real Te, Real rho) {
+    const Real md = ctx->ElRhoMd;
+    if (rho <= md) return 0;
+    if (!(std::fabs(Te) < 1e1000L)) return 0;
+    const Real e0 = EeOf(Te, rho, md);
+    return std::isfinite(e0) ? e0 : 0;
+  }
   struct EeMemo {
     Real Te = 0, rho = std::numeric_limits<Real>::quiet_NaN(), md = 0, e = 0;
   };
@@ -231,9 +240,9 @@ void InstallSimpleMetall(SimContext& ctx, const SimpleMetallConstants& k) {
   ctx.ElPair.InstallTagged(
       [model](const Real& T, const Real& Te, const Real& rho) {
         TElectronPair p;
-        p.EeTe = model->Ee(Te, rho);
+        p.EeTe = model->EeOnce(Te, rho);
         p.PeTe = rho * p.EeTe / 1.5L;
-        p.EeT = model->Ee(T, rho);
+        p.EeT = model->EeOnce(T, rho);
         p.PeT = rho * p.EeT / 1.5L;
         return p;
       },
