@@ -40,9 +40,26 @@ class Slot<R(A...)> {
   template <class F>
   void Install(F&& f) {
     fn_ = Function(std::forward<F>(f));
+    tag_ = nullptr;
   }
-  void CopyFrom(const Slot& other) { fn_ = other.fn_; }
-  void Clear() noexcept { fn_ = nullptr; }
+  // Install with a tag that names what the function computes (for example the
+  // model object behind it), so that a caller can recognise slots that belong
+  // together with one pointer comparison. Install without a tag, Clear and a
+  // copy of an untagged slot leave none.
+  template <class F>
+  void InstallTagged(F&& f, const void* tag) {
+    fn_ = Function(std::forward<F>(f));
+    tag_ = fn_ ? tag : nullptr;
+  }
+  void CopyFrom(const Slot& other) {
+    fn_ = other.fn_;
+    tag_ = other.tag_;
+  }
+  void Clear() noexcept {
+    fn_ = nullptr;
+    tag_ = nullptr;
+  }
+  [[nodiscard]] const void* Tag() const noexcept { return tag_; }
 
   // Calling an empty slot is a programming error, reported with the slot's name.
   R operator()(A... a) const {
@@ -53,6 +70,7 @@ class Slot<R(A...)> {
  private:
   Function fn_;
   const char* name_;
+  const void* tag_ = nullptr;
 };
 
 }  // namespace tessmar

@@ -121,6 +121,10 @@ bool THydro2T::EnergyPass(const THydrStat& oldBase, const THydrStat& prevBase, R
     lastMain = -1;
     for (const LayerSpan& l : spans) {
       Select(c, l);
+      const bool pair = thermal::ElectronPairOn(c);
+      // The lattice energy then needs ModelE(Tip, rho), which is also the
+      // EosE of the exchange's floor when EosE is the model's.
+      const bool eModel = pair && thermal::EosIsModelE(c);
       for (int i = l.first; i <= l.last; ++i) {
         cell.Set(i);
         lastMain = i;
@@ -128,9 +132,11 @@ bool THydro2T::EnergyPass(const THydrStat& oldBase, const THydrStat& prevBase, R
         const Real Tip = prev.T[i], Tep = prev.Te[i];
         thermal::MainConductivities(c, *this, prev, i, rho, S);
 
-        const thermal::Exchange xc =
-            thermal::CellExchange(c, Tip, Tep, old.T[i], old.Te[i], old.Ee[i], rho, dt, guard,
-                                  [&] { return prevE.AlphaOld(i, old.Te[i], OldDensity(old, i)); });
+        const Real eTip = eModel ? c.ModelE(Tip, rho) : Real{0};
+        const Real* eKnown = eModel ? &eTip : nullptr;
+        const thermal::Exchange xc = thermal::CellExchange(
+            c, Tip, Tep, old.T[i], old.Te[i], old.Ee[i], rho, dt, guard,
+            [&] { return prevE.AlphaOld(i, old.Te[i], OldDensity(old, i)); }, eKnown);
         S.Cip[i] = xc.Cip;
         S.Ce[i] = xc.Ce;
         const Real src = dt * SourcePower(c, i);
@@ -138,7 +144,15 @@ bool THydro2T::EnergyPass(const THydrStat& oldBase, const THydrStat& prevBase, R
         // A cell that carried no pressure at either level (separated, broken)
         // does no work; otherwise the lattice does what the electrons do not.
         const bool works = prev.P[i] != 0 && old.P[i] != 0;
-        const Real Ri = (oldIonEnergy_ ? oldIonEnergy_[i] : old.Ei[i]) - prevE.Ei(i, Tip, rho) -
+        // Both energies at the previous iterate where the electrons take part,
+        // the lattice's alone otherwise.
+        Real EiP = 0, EeP = 0;
+        const bool both = !c.FixTe && xc.Ce != 0;
+        if (both)
+          prevE.EiEe(i, Tip, Tep, rho, pair, eKnown, EiP, EeP);
+        else
+          EiP = prevE.Ei(i, Tip, rho);
+        const Real Ri = (oldIonEnergy_ ? oldIonEnergy_[i] : old.Ei[i]) - EiP -
                         (works ? (P[i] - PeW) * S.dV[i] : 0);
         if (c.FixTe) {
           // Electrons held at FixedTe: the lattice takes the exchange at the
@@ -159,7 +173,7 @@ bool THydro2T::EnergyPass(const THydrStat& oldBase, const THydrStat& prevBase, R
           carry += src;
           continue;
         }
-        const Real Re = old.Ee[i] - prevE.Ee(i, Tep, rho) - PeW * S.dV[i] + (src + carry) / m;
+        const Real Re = old.Ee[i] - EeP - PeW * S.dV[i] + (src + carry) / m;
         carry = 0;
         S.R[i] = Ri + xc.M;
         S.D[i] = xc.D;
@@ -286,6 +300,7 @@ bool THydro2T::EnergyPass(const THydrStat& oldBase, const THydrStat& prevBase, R
     Select(c, l);
     c.Padh = l.padh;
     c.Padh2 = 2 * c.Padh;
+    const bool pair = thermal::ElectronPairOn(c);
     for (int i = l.first; i <= l.last; ++i) {
       cell.Set(i);
       const Real rho = S.rho[i];
@@ -356,12 +371,25 @@ bool THydro2T::EnergyPass(const THydrStat& oldBase, const THydrStat& prevBase, R
         }
       }
       // c. energies and pressures of both species
-      Ee[i] = c.ElEe(Te[i], rho);
-      const Real PeTe = c.ElPe(Te[i], rho);
-      Pe[i] = tiny(PeTe);
-      Ei[i] = c.IonEi(T[i], rho);
-      prevE.Keep(i, T[i], Te[i], rho, Ei[i], Ee[i]);
-      Pi[i] = tiny(c.IonPi(T[i], rho));
+      Real PeTe = 0;
+      Real PeT = 0;  // ElPe(T, rho), known with the pair
+      if (pair) {
+        const TElectronPair ep = c.ElPair(T[i], Te[i], rho);
+        Ee[i] = ep.EeTe;
+        PeTe = ep.PeTe;
+        Pe[i] = tiny(PeTe);
+        Ei[i] = c.ModelE(T[i], rho) - ep.EeT;
+        prevE.Keep(i, T[i], Te[i], rho, Ei[i], Ee[i]);
+        Pi[i] = tiny(c.ModelP(T[i], rho) - ep.PeT);
+        PeT = ep.PeT;
+      } else {
+        Ee[i] = c.ElEe(Te[i], rho);
+        PeTe = c.ElPe(Te[i], rho);
+        Pe[i] = tiny(PeTe);
+        Ei[i] = c.IonEi(T[i], rho);
+        prevE.Keep(i, T[i], Te[i], rho, Ei[i], Ee[i]);
+        Pi[i] = tiny(c.IonPi(T[i], rho));
+      }
       P[i] = Pi[i] + Pe[i];
 
       // d. interfaces: at the start of a layer, and at the second material on the right
@@ -396,7 +424,7 @@ bool THydro2T::EnergyPass(const THydrStat& oldBase, const THydrStat& prevBase, R
         }
       }
       // (the temperatures are those of c. while the interface stays closed)
-      if (!opened) Qrun = Pi[i] + (T[i] < Te[i] ? c.ElPe(T[i], rho) : PeTe);
+      if (!opened) Qrun = Pi[i] + (T[i] < Te[i] ? (pair ? PeT : c.ElPe(T[i], rho)) : PeTe);
       if (!opened && sd < 0 && i == N - 1 + sd) {
         // The interface with the second material on the right, judged with the
         // adhesion of the first layer's record.

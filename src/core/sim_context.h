@@ -50,6 +50,12 @@ struct ReflParams {
   Real R0 = 0;              // reference reflectance; 0 while none is set
 };
 
+// The electron energy (kJ/g) and pressure (GPa) of a cell at its lattice
+// temperature T and at its electron temperature Te.
+struct TElectronPair {
+  Real EeT = 0, PeT = 0, EeTe = 0, PeTe = 0;
+};
+
 using RealFn = Slot<Real(Real, Real)>;  // (T|E|P, rho) -> value
 using BoolFn = Slot<bool(Real, Real)>;  // (T, rho) -> predicate
 using IntFn = Slot<int(Real, Real)>;    // (T, rho) -> phase code
@@ -303,6 +309,12 @@ class SimContext {
   // Te from Ee at rho (the dielectric electrons: the inverse of ElEe at the Z of ElZ).
   RealFn ElTofEe{"ElTofEe"};
   KappaFn ElKappa{"ElKappa"};
+  // The electron energy and pressure of one cell at two temperatures together
+  // (one call instead of four): ElEe and ElPe at (T, rho) and at (Te, rho).
+  // Installed by an electron model, tagged with the same tag as its ElEe and
+  // ElPe; a caller uses it only while all three carry that tag, so that it
+  // never answers for functions installed after it.
+  Slot<TElectronPair(Real T, Real Te, Real rho)> ElPair{"ElPair"};
   // Material-specific parts of the metal pages, combined with the free electrons.
   RealFn MatEe{"MatEe"}, MatPe{"MatPe"}, MatCe{"MatCe"}, MatDPeDTe{"MatDPeDTe"};
   // --- Shared electron parameters, read by the slot functions at call time ---

@@ -45,14 +45,17 @@ struct Exchange {
 // old level; rho, rhoOld its densities in the target and the old level.
 // guardCe evaluates the electron heat capacity in a guarded region of its own
 // (see CellLoop); otherwise a non-finite value alone makes it 0. alphaOld()
-// gives the coupling at the old level, ElAlpha(Teo, rhoOld).
+// gives the coupling at the old level, ElAlpha(Teo, rhoOld). EosE(Tip, rho),
+// when the caller already has it, is passed as *eTip.
 template <class AlphaOld>
 Exchange CellExchange(const SimContext& c, Real Tip, Real Tep, Real Tio, Real Teo, Real Eeo,
-                      Real rho, Real dt, bool guardCe, AlphaOld&& alphaOld) {
+                      Real rho, Real dt, bool guardCe, AlphaOld&& alphaOld,
+                      const Real* eTip = nullptr) {
   Exchange x;
   // The lattice heat capacity is kept at least 1 % of its mean E/T, so that
   // the lattice row stays well posed where IonCi is tiny.
-  x.Cip = std::max(c.IonCi(Tip, rho), 0.01L * std::fabs(c.EosE(Tip, rho) / Tip));
+  const Real ci = c.IonCi(Tip, rho);
+  x.Cip = std::max(ci, 0.01L * std::fabs((eTip ? *eTip : c.EosE(Tip, rho)) / Tip));
   Real ce = 0;
   if (guardCe) {
     // A floating-point failure inside the heat capacity makes it 0 and is
@@ -174,6 +177,22 @@ struct SecondMaterialFlow {
   }
 };
 
+// Whether the electron model's ElPair answers for ElEe and ElPe, and IonEi and
+// IonPi are the lattice parts ModelE - ElEe and ModelP - ElPe: a cell's
+// energies and pressures of both species then take one electron call and the
+// model's own two, with the values the separate slots give.
+// Whether EosE is (a copy of) the model's ModelE, so that one evaluation
+// serves both.
+inline bool EosIsModelE(const SimContext& c) {
+  return c.EosE.Tag() != nullptr && c.EosE.Tag() == c.ModelE.Tag();
+}
+
+inline bool ElectronPairOn(const SimContext& c) {
+  const void* t = c.ElPair.Tag();
+  return t != nullptr && c.ElEe.Tag() == t && c.ElPe.Tag() == t && c.IonEi.Tag() == &c.ElEe &&
+         c.IonPi.Tag() == &c.ElPe;
+}
+
 // The lattice energy IonEi(T, rho) and the electron energy ElEe(Te, rho) that
 // the pass before this one, of the same step, left for each main cell: they
 // are the previous iterate's energies that this pass needs wherever the cell
@@ -198,6 +217,22 @@ class PrevEnergies {
   }
   [[nodiscard]] Real Ee(int i, Real Te, Real rho) const {
     return on_ && S_.memoTe[i] == Te && S_.memoRho[i] == rho ? S_.memoEe[i] : c_.ElEe(Te, rho);
+  }
+  // Both energies of cell i at once: with ElPair on (ElectronPairOn) a cell
+  // that needs both evaluates them in one electron call.
+  // modelE, when not null, is ModelE(T, rho) already evaluated.
+  void EiEe(int i, Real T, Real Te, Real rho, bool pair, const Real* modelE, Real& ei,
+            Real& ee) const {
+    const bool hitI = on_ && S_.memoT[i] == T && S_.memoRho[i] == rho;
+    const bool hitE = on_ && S_.memoTe[i] == Te && S_.memoRho[i] == rho;
+    if (!pair || hitI || hitE) {
+      ei = hitI ? S_.memoEi[i] : c_.IonEi(T, rho);
+      ee = hitE ? S_.memoEe[i] : c_.ElEe(Te, rho);
+      return;
+    }
+    const TElectronPair p = c_.ElPair(T, Te, rho);
+    ei = (modelE ? *modelE : c_.ModelE(T, rho)) - p.EeT;
+    ee = p.EeTe;
   }
   // The coupling ElAlpha(Teo, rhoOld) at the old level of cell i: the same in
   // every pass of a step, so it is kept from the last sweep of the pass before

@@ -92,6 +92,28 @@ TEST(Slot, EmptyIsAStateAndCallingItNamesTheSlot) {
   EXPECT_FALSE(t.Empty());
 }
 
+// A slot's tag names the function it holds: it goes with the function (a copy
+// keeps it) and is gone once anything else is installed or the slot cleared.
+TEST(Slot, TagGoesWithTheFunction) {
+  const int model = 0, another = 0;
+  Slot<Real(Real, Real)> s{"ElEe"}, t{"Copy"};
+  EXPECT_EQ(s.Tag(), nullptr);
+  s.InstallTagged([](Real a, Real) { return a; }, &model);
+  EXPECT_EQ(s.Tag(), &model);
+  t.CopyFrom(s);
+  EXPECT_EQ(t.Tag(), &model);
+  s.Install(t.Fn());  // the same function, but untagged
+  EXPECT_EQ(s.Tag(), nullptr);
+  t.InstallTagged(std::function<Real(Real, Real)>{}, &another);  // nothing installed
+  EXPECT_TRUE(t.Empty());
+  EXPECT_EQ(t.Tag(), nullptr);
+  s.InstallTagged([](Real a, Real) { return a; }, &another);
+  s.Clear();
+  EXPECT_EQ(s.Tag(), nullptr);
+  t.CopyFrom(s);
+  EXPECT_EQ(t.Tag(), nullptr);
+}
+
 TEST(QuestionPort, ScriptedAnswersThenSafeDefaultsAndVerbatimRecords) {
   ScriptedQuestionPort port;
   port.QueueAnswer(Button::Yes);
@@ -132,7 +154,8 @@ TEST(FastMath, CubeRootKeepsTheExtendedPrecision) {
                  Real{1e-320L}, Real{1e4000L}, Real{0}}) {
     const Real want = std::cbrt(x);
     // compared in extended precision (EXPECT_NEAR would go through double)
-    EXPECT_TRUE(std::fabs(Cbrt(x) - want) <= 2 * std::numeric_limits<Real>::epsilon() * std::fabs(want))
+    EXPECT_TRUE(std::fabs(Cbrt(x) - want) <=
+                2 * std::numeric_limits<Real>::epsilon() * std::fabs(want))
         << static_cast<double>(x);
   }
   for (int k = -200; k <= 200; ++k) {

@@ -13,8 +13,11 @@
 
 #include "base/slot.h"
 #include "core/sim_context.h"
+#include "core/two_temperature.h"
 #include "materials/electrons/noble_metall.h"
 #include "materials/electrons/simple_metall.h"
+#include "materials/eos/eos_params.h"
+#include "materials/eos/eos_select.h"
 #include "materials/eos/rose.h"
 
 namespace tessmar {
@@ -84,8 +87,8 @@ TEST(CellMemo, FreeElectronMetalGivesWhatAFreshModelGives) {
   }
 }
 
-TEST(CellMemo, RoseCurveGivesWhatAFreshModelGives) {
-  RoseParams p;
+// Rose's aluminium.
+void SetAlRose(RoseParams& p) {
   const RosePreset& al = kRosePresets[0];
   p.Rho0 = al.Rho0;
   p.B = al.B;
@@ -94,6 +97,11 @@ TEST(CellMemo, RoseCurveGivesWhatAFreshModelGives) {
   p.Gr = al.Gr;
   p.Cv = al.Cv;
   p.Derive();
+}
+
+TEST(CellMemo, RoseCurveGivesWhatAFreshModelGives) {
+  RoseParams p;
+  SetAlRose(p);
   int cell = -1;
   const EosModelFunctions m = RoseModel(p, &cell);
   for (std::size_t n = 0; n < kVisits.size(); ++n) {
@@ -162,6 +170,60 @@ TEST(CellMemo, SimpleMetallPressureFollowsTheEnergySlot) {
   EXPECT_EQ(ctx.ElPe(5e3L, 2.7L), 2.7L * (1e-6L * 5e3L) / 1.5L);
   ctx.ElEe.Clear();
   EXPECT_THROW(ctx.ElPe(5e3L, 2.7L), SlotEmptyError);
+}
+
+// The pass forms a cell's energies and pressures from ElPair and the EOS
+// model itself only while ElPair, ElEe and ElPe are one model's and IonEi,
+// IonPi subtract them from ModelE, ModelP; the values are then exactly those
+// of the separate slots. A gate that stays open after any of them is replaced
+// (a layer's functions restored from its record, another electron model, an
+// EOS that carries the electrons itself) would answer with stale functions.
+TEST(CellMemo, ElectronPairGivesTheSeparateSlotsAndOnlyWhileTheyAreItsOwn) {
+  SimContext ctx;
+  SetAlRose(EosParamsOf(ctx).Rose);
+  SelectEOS(ctx, eq_type::kRose, 0, false, false);
+  InstallSimpleMetall(ctx, AlConstants());
+  ASSERT_TRUE(thermal::ElectronPairOn(ctx));
+  ASSERT_TRUE(thermal::EosIsModelE(ctx));
+  for (const Visit& v : kVisits) {
+    ctx.Thermal.EvalCell = v.cell;
+    ctx.ElRhoMd = v.rhoMd;
+    ctx.ElRho0 = v.rho0;
+    const TElectronPair p = ctx.ElPair(v.Ti, v.Te, v.rho);
+    EXPECT_EQ(p.EeTe, ctx.ElEe(v.Te, v.rho));
+    EXPECT_EQ(p.PeTe, ctx.ElPe(v.Te, v.rho));
+    EXPECT_EQ(p.EeT, ctx.ElEe(v.Ti, v.rho));
+    EXPECT_EQ(p.PeT, ctx.ElPe(v.Ti, v.rho));
+    EXPECT_EQ(ctx.ModelE(v.Ti, v.rho) - p.EeT, ctx.IonEi(v.Ti, v.rho));
+    EXPECT_EQ(ctx.ModelP(v.Ti, v.rho) - p.PeT, ctx.IonPi(v.Ti, v.rho));
+    EXPECT_EQ(ctx.ModelE(v.Ti, v.rho), ctx.EosE(v.Ti, v.rho));
+  }
+  ctx.Thermal.EvalCell = -1;
+
+  // A layer's electron functions restored from its record.
+  ctx.ElEe.Install(ctx.ElEe.Fn());
+  EXPECT_FALSE(thermal::ElectronPairOn(ctx));
+  InstallSimpleMetall(ctx, AlConstants());
+  EXPECT_TRUE(thermal::ElectronPairOn(ctx));
+  ctx.ElPe.Install([](Real Te, Real rho) { return 1e-6L * rho * Te; });
+  EXPECT_FALSE(thermal::ElectronPairOn(ctx));
+  // A second model: the first one's pair does not answer for its slots.
+  InstallSimpleMetall(ctx, AlConstants());
+  SimContext other;
+  InstallSimpleMetall(other, AlConstants());
+  ctx.ElEe.CopyFrom(other.ElEe);
+  EXPECT_FALSE(thermal::ElectronPairOn(ctx));
+  // The EOS with the electrons in it: IonEi is the model's whole energy.
+  InstallSimpleMetall(ctx, AlConstants());
+  SelectEOS(ctx, eq_type::kRose, 0, true, false);
+  EXPECT_FALSE(thermal::ElectronPairOn(ctx));
+  EXPECT_FALSE(thermal::EosIsModelE(ctx));
+  // A new selection of the model: EosE is a copy of the new ModelE.
+  SelectEOS(ctx, eq_type::kRose, 0, false, false);
+  EXPECT_TRUE(thermal::ElectronPairOn(ctx));
+  EXPECT_TRUE(thermal::EosIsModelE(ctx));
+  ctx.EosE.Install(ctx.EosE.Fn());
+  EXPECT_FALSE(thermal::EosIsModelE(ctx));
 }
 
 }  // namespace

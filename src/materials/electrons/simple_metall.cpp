@@ -116,6 +116,15 @@ struct SimpleMetalModel {
     ee_[eeNext_] = EeMemo{Te, rho, md, e};
     return e;
   }
+  // The same value without the memory of the last two: for ElPair, whose
+  // callers ask for each (Te, rho) once.
+  Real EeOnce(Real Te, Real rho) {
+    const Real md = ctx->ElRhoMd;
+    if (rho <= md) return 0;
+    if (!(std::fabs(Te) < 1e1000L)) return 0;
+    const Real e0 = EeOf(Te, rho, md);
+    return std::isfinite(e0) ? e0 : 0;
+  }
   struct EeMemo {
     Real Te = 0, rho = std::numeric_limits<Real>::quiet_NaN(), md = 0, e = 0;
   };
@@ -187,8 +196,7 @@ struct SimpleMetalModel {
   }
 };
 
-// The electron energy of one model, as its slot function: a named type, so
-// that the model's pressure recognises it in ElEe.
+// The electron energy of one model, as its slot function.
 struct ModelEe {
   std::shared_ptr<SimpleMetalModel> model;
   Real operator()(const Real& Te, const Real& rho) const { return model->Ee(Te, rho); }
@@ -215,16 +223,30 @@ void InstallSimpleMetall(SimContext& ctx, const SimpleMetallConstants& k) {
   model->br = k.br;
 
   ctx.ElAlpha.Install([&ctx](Real, Real) { return ctx.ElAlphaRho; });
-  ctx.ElEe.Install(ModelEe{model});
+  // ElEe, ElPe and ElPair carry the model as their tag: the pressure knows
+  // whether ElEe is still its own, a caller whether ElPair answers for both.
+  const void* tag = model.get();
+  ctx.ElEe.InstallTagged(ModelEe{model}, tag);
   ctx.ElCe.Install(
       [model](const Real& Te, const Real& rho) { return model->Ce(Te, model->DenseAt(rho)); });
   // The ideal electron gas, Pe = (2/3)*rho*Ee, with Ee of whatever ElEe holds
   // (this model's own is called directly, without a second slot call).
-  ctx.ElPe.Install([&ctx, model](const Real& Te, const Real& rho) {
-    const ModelEe* own = ctx.ElEe.Fn().target<ModelEe>();
-    const Real ee = own != nullptr && own->model == model ? model->Ee(Te, rho) : ctx.ElEe(Te, rho);
-    return rho * ee / 1.5L;
-  });
+  ctx.ElPe.InstallTagged(
+      [&ctx, model](const Real& Te, const Real& rho) {
+        const Real ee = ctx.ElEe.Tag() == model.get() ? model->Ee(Te, rho) : ctx.ElEe(Te, rho);
+        return rho * ee / 1.5L;
+      },
+      tag);
+  ctx.ElPair.InstallTagged(
+      [model](const Real& T, const Real& Te, const Real& rho) {
+        TElectronPair p;
+        p.EeTe = model->EeOnce(Te, rho);
+        p.PeTe = rho * p.EeTe / 1.5L;
+        p.EeT = model->EeOnce(T, rho);
+        p.PeT = rho * p.EeT / 1.5L;
+        return p;
+      },
+      tag);
   ctx.ElKappa.Install([model](const Real& Ti, const Real& Te, const Real& rho) {
     return model->Kappa(Ti, Te, rho);
   });

@@ -13,6 +13,9 @@ namespace tessmar {
 // An empty member means the model does not provide that function.
 struct EosModelFunctions {
   std::function<Real(Real, Real)> E, P, Cv, TofE, TofP, dPdT;
+  // The object the functions share, if any: ModelE carries it as its tag, so
+  // that a caller can tell whether EosE is still a copy of this ModelE.
+  const void* tag = nullptr;
 };
 
 // Atomic temperature, K: the energy unit of the Mie-Grueneisen thermal part.

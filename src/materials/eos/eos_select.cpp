@@ -133,7 +133,7 @@ void ResetLeft(SimContext& ctx) {
 }
 
 void InstallModel(SimContext& ctx, const EosModelFunctions& m) {
-  ctx.ModelE.Install(m.E);
+  ctx.ModelE.InstallTagged(m.E, m.tag);
   ctx.ModelP.Install(m.P);
   ctx.ModelCv.Install(m.Cv);
   if (m.TofE) ctx.ModelTofE.Install(m.TofE);
@@ -317,12 +317,18 @@ void ComposeWithElectrons(SimContext& ctx, int type, bool noElEOS) {
       ctx.EosTofE.CopyFrom(ctx.ModelTofE);
       ctx.EosTofP.CopyFrom(ctx.ModelTofP);
     }
-    ctx.IonEi.Install([&ctx](const Real& T, const Real& rho) {
-      return ctx.ModelE(T, rho) - ElectronPart(ctx.ElEe, T, rho);
-    });
-    ctx.IonPi.Install([&ctx](const Real& T, const Real& rho) {
-      return ctx.ModelP(T, rho) - ElectronPart(ctx.ElPe, T, rho);
-    });
+    // Tagged with the electron slot they subtract: a caller that has the
+    // electron part at hand may form ModelE - ElEe itself.
+    ctx.IonEi.InstallTagged(
+        [&ctx](const Real& T, const Real& rho) {
+          return ctx.ModelE(T, rho) - ElectronPart(ctx.ElEe, T, rho);
+        },
+        &ctx.ElEe);
+    ctx.IonPi.InstallTagged(
+        [&ctx](const Real& T, const Real& rho) {
+          return ctx.ModelP(T, rho) - ElectronPart(ctx.ElPe, T, rho);
+        },
+        &ctx.ElPe);
     ctx.IonCi.Install([&ctx](const Real& T, const Real& rho) {
       return ctx.ModelCv(T, rho) - ElectronPart(ctx.ElCe, T, rho);
     });

@@ -86,6 +86,7 @@ EosModelFunctions RoseModel(const RoseParams& p, const int* cell) {
     return (P - cold->P(rho)) / (rho * p.Gr * p.Cv);
   };
   m.dPdT = [&p](Real, const Real& rho) { return p.Gr * p.Cv * rho; };
+  m.tag = cold.get();
   return m;
 }
 
