@@ -9,6 +9,8 @@
 #include <time.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -34,6 +36,13 @@ inline void RunExample(benchmark::State& st, const char* file, std::vector<std::
   long long steps = 0, refused = 0, passes = 0;
   double seconds = 0, cpuSeconds = 0;
   int cells = 0;
+  // A file an example writes beside its profiles without an output folder
+  // (the gold film's RP.DAT) goes into a scratch folder, not where the
+  // benchmark was started.
+  namespace fs = std::filesystem;
+  const fs::path home = fs::current_path();
+  std::string scratch = (fs::temp_directory_path() / "tessmar-bench-XXXXXX").string();
+  if (::mkdtemp(scratch.data()) != nullptr) fs::current_path(scratch);
   for (auto _ : st) {
     st.PauseTiming();
     std::ostringstream log;
@@ -58,6 +67,9 @@ inline void RunExample(benchmark::State& st, const char* file, std::vector<std::
     refused += s.Ctx.Count.Refused - count0.Refused;
     passes += s.Ctx.Count.Passes - count0.Passes;
   }
+  fs::current_path(home);
+  std::error_code ec;
+  fs::remove_all(scratch, ec);
   const auto n = static_cast<double>(st.iterations());
   st.counters["cells"] = cells;
   st.counters["steps"] = static_cast<double>(steps) / n;
