@@ -157,7 +157,7 @@ bool TNoMet::EnergyPass(const THydrStat& oldBase, const THydrStat& prevBase, Rea
     // so its energy is referred to the old temperature at the new density.
     // Otherwise it would cool through 0 K as it opens at constant energy.
     const bool broken = c.NoMetSpall && old.Pi[i] == 0 && c.IonPi(Tio, rhoO) < 0;
-    S.skipP[i] = broken;
+    S.skipP[i] = broken;  // the tensile limit below holds it already on a first pass
     const Real Eref = broken ? c.IonEi(Tio, rho) : old.Ei[i];
     rI[i] = TRow{A, Ci - A - C, C,
                  Ci * Tip + Eref - c.IonEi(Tip, rho) + a * (Te[i] - Tip + dT) -
