@@ -210,6 +210,10 @@ CellResult SweepCells(SimContext& c, THydrStat& target, const THydrStat& old, co
       for (int i = 0; i < N; ++i) s.rate[static_cast<std::size_t>(i)] = old.SpecVolRate(i);
       oldRate = s.rate.data();
     }
+    // With both forms in line the densities are formed where they are used,
+    // in the loop of the temperatures and pressures: a store of an extended
+    // real costs more than the division that makes it again.
+    constexpr bool kDensityHere = !(TofE::kInline && PofT::kInline);
     Real max = 0, sum = 0;
     auto energies = [&](auto massOf) {
       for (int i = 0; i < N; ++i) {
@@ -219,7 +223,7 @@ CellResult SweepCells(SimContext& c, THydrStat& target, const THydrStat& old, co
         nE[i] = Ew + w * d;
         max = std::max(max, std::fabs(d));
         sum += d * d;
-        rho[i] = mass / (nx[i + 1] - nx[i]);
+        if constexpr (kDensityHere) rho[i] = mass / (nx[i + 1] - nx[i]);
       }
     };
     if (equalMass)
@@ -233,18 +237,25 @@ CellResult SweepCells(SimContext& c, THydrStat& target, const THydrStat& old, co
   // around calls, which would spill them.
   if constexpr (TofE::kInline && PofT::kInline) {
     Real tMax = 0, tSum = 0, pMax = 0, pSum = 0;
-    for (int i = 0; i < N; ++i) {
-      const Real Ti = tOfE(nE[i], rho[i], pT[i]);
-      nT[i] = Ti;
-      const Real dT = Ti - pT[i];
-      tMax = std::max(tMax, std::fabs(dT));
-      tSum += dT * dT;
-      const Real Pi = pOfT(Ti, rho[i]);
-      nP[i] = Pi;
-      const Real dP = std::fabs(Pi - pP[i]);
-      pMax = std::max(pMax, dP);
-      pSum += dP * dP;
-    }
+    auto states = [&](auto massOf) {
+      for (int i = 0; i < N; ++i) {
+        const Real rhoI = massOf(i) / (nx[i + 1] - nx[i]);
+        const Real Ti = tOfE(nE[i], rhoI, pT[i]);
+        nT[i] = Ti;
+        const Real dT = Ti - pT[i];
+        tMax = std::max(tMax, std::fabs(dT));
+        tSum += dT * dT;
+        const Real Pi = pOfT(Ti, rhoI);
+        nP[i] = Pi;
+        const Real dP = std::fabs(Pi - pP[i]);
+        pMax = std::max(pMax, dP);
+        pSum += dP * dP;
+      }
+    };
+    if (equalMass)
+      states([dm](int) { return dm; });
+    else
+      states([cellMass](int i) { return cellMass[i]; });
     r.t = {tMax, tSum};
     r.p = {pMax, pSum};
   } else {
