@@ -149,34 +149,44 @@ void WorkPressure(SimContext& ctx, THydrStat& target, const THydrStat& old, cons
         zoneAtZero = true;
         markNeighbours(0, 0);
       }
+      // The velocity of a cell's left node is carried over from the node
+      // before: one load per cell instead of two.
+      Real vLeft = N > 2 ? vp[1] : 0;
       for (int i = 1; i <= N - 2;) {
-        if (!exempt(i) && dv(i) < 0) {
+        const Real vRight = vp[i + 1];
+        if (!exempt(i) && vRight - vLeft < 0) {
           int j = i + 1;
           while (j <= N - 2 && !exempt(j) && dv(j) < f) ++j;
           for (int m = i; m < j; ++m) zone[m] = 1;
           markNeighbours(i, j - 1);
           i = j + 1;  // resume after the zone's right neighbour
+          if (i <= N - 2) vLeft = vp[i];
         } else {
           ++i;
+          vLeft = vRight;
         }
       }
       bool any = false;
       Real duMin = 0;
       // The time weighting of the pressure and, in the zones and beside them,
-      // the viscous term; the last cell keeps the plain weighting.
+      // the viscous term; the last cell keeps the plain weighting. Each cell's
+      // pressure is stored once, when it is complete, and its velocity jump
+      // is taken once.
       auto zones = [&](auto oldShare) {
         for (int i = 0; i < N - 1; ++i) {
-          pw[i] = 0.25L * pp[i] + oldShare(i);
+          Real p = 0.25L * pp[i] + oldShare(i);
           if (zone[i]) {
             const Real d = dv(i);
-            pw[i] += C * prev.Density(i) * d * d;
+            p += C * prev.Density(i) * d * d;
             duMin = any ? std::min(duMin, d) : d;
             any = true;
           } else if (neighbour[i] && !exempt(i)) {
-            pw[i] -= term(i);
-            duMin = any ? std::min(duMin, dv(i)) : dv(i);
+            const Real d = dv(i);
+            p -= C * prev.Density(i) * d * std::fabs(d);
+            duMin = any ? std::min(duMin, d) : d;
             any = true;
           }
+          pw[i] = p;
         }
         if (N > 0) pw[N - 1] = 0.25L * pp[N - 1] + oldShare(N - 1);
       };

@@ -62,10 +62,12 @@ struct TofECall {
   const EosFunction& f;
   Real operator()(Real E, Real rho, Real) const { return f(E, rho); }
 };
+// E / Cv with the heat capacity read once for the pass (the model's constant
+// does not change within it), so that the sweep can keep it in a register.
 struct TofERatio {
   static constexpr bool kInline = true;
-  DivideByConstant f;
-  Real operator()(Real E, Real rho, Real) const { return f(E, rho); }
+  Real cv;
+  Real operator()(Real E, Real, Real) const { return E / cv; }
 };
 struct TofELinear {
   static constexpr bool kInline = false;
@@ -178,8 +180,12 @@ NodeResult SweepNodes(SimContext& c, THydrStat& target, const THydrStat& old, co
 // velocities and coordinates in target.v and target.x.
 template <class TofE, class PofT>
 CellResult SweepCells(SimContext& c, THydrStat& target, const THydrStat& old, const THydrStat& prev,
-                      Real dt, Real w, const TofE& tOfE, const PofT& pOfT) {
+                      Real dt, Real w, const TofE& tOfEArg, const PofT& pOfTArg) {
   CellResult r;
+  // Local copies of the forms: read through the references, their constants
+  // would be loaded again for every cell, as the stores might reach them.
+  const TofE tOfE = tOfEArg;
+  const PofT pOfT = pOfTArg;
   const int N = target.CellCount();
   auto& s = c.LeanScratch;
   s.P.resize(static_cast<std::size_t>(N) + 1);
@@ -298,13 +304,13 @@ CellResult Dispatch(SimContext& c, THydrStat& target, const THydrStat& old, cons
   const EosFunction& tOfE = c.EosTofE.Fn();
   if (const auto* ratio = tOfE.target<DivideByConstant>()) {
     if (const auto* gas = eosP.target<GasLawPerMass>(); gas && IsPowerOfTwo(*gas->M))
-      return SweepCells(c, target, old, prev, dt, w, TofERatio{*ratio},
+      return SweepCells(c, target, old, prev, dt, w, TofERatio{*ratio->c},
                         PofTForm<GasLawPowerOfTwoMass>{{1 / *gas->M}});
     if (const auto* gas = eosP.target<GasLawPerMass>())
-      return SweepCells(c, target, old, prev, dt, w, TofERatio{*ratio},
+      return SweepCells(c, target, old, prev, dt, w, TofERatio{*ratio->c},
                         PofTForm<GasLawPerMass>{*gas});
     if (const auto* gas = eosP.target<GasLawScaled>())
-      return SweepCells(c, target, old, prev, dt, w, TofERatio{*ratio},
+      return SweepCells(c, target, old, prev, dt, w, TofERatio{*ratio->c},
                         PofTForm<GasLawScaled>{*gas});
   }
   return SweepCells(c, target, old, prev, dt, w, TofECall{tOfE}, PofTCall{eosP});
