@@ -222,9 +222,12 @@ CellResult SweepCells(SimContext& c, THydrStat& target, const THydrStat& old, co
     constexpr bool kDensityHere = !(TofE::kInline && PofT::kInline);
     Real max = 0, sum = 0;
     auto energies = [&](auto massOf) {
+      Real vLeft = nv[0];  // the cell's left node, carried from the cell before
       for (int i = 0; i < N; ++i) {
         const Real mass = massOf(i);
-        const Real Ew = oE[i] - half * (oldRate[i] + (nv[i + 1] - nv[i]) / mass) * Pw[i];
+        const Real vRight = nv[i + 1];
+        const Real Ew = oE[i] - half * (oldRate[i] + (vRight - vLeft) / mass) * Pw[i];
+        vLeft = vRight;
         const Real d = pE[i] - Ew;
         nE[i] = Ew + w * d;
         max = std::max(max, std::fabs(d));
