@@ -95,22 +95,13 @@ void WorkPressure(SimContext& ctx, THydrStat& target, const THydrStat& old, cons
   const Real* __restrict pp = Pp.data();
   const Real* __restrict po = Po.data();
   const Real* __restrict vp = prev.v.data();
-  // The old level's share 0.75 P of the time weighting, from the attempt's
-  // cache when there is one: the same product, taken once per attempt.
-  const Real* __restrict share = ctx.OldLevel.Of == &old ? ctx.OldLevel.OldShare.data() : nullptr;
-  auto weighted = [&](auto oldShare) {
-    for (int i = 0; i < N; ++i) pw[i] = 0.25L * pp[i] + oldShare(i);
-  };
   auto dv = [&](int i) { return vp[i + 1] - vp[i]; };
   auto term = [&](int i) { return C * prev.Density(i) * dv(i) * std::fabs(dv(i)); };
 
   switch (ctx.ViscType) {
     default:
     case 0:
-      if (share)
-        weighted([share](int i) { return share[i]; });
-      else
-        weighted([po](int i) { return 0.75L * po[i]; });
+      for (int i = 0; i < N; ++i) pw[i] = 0.25L * pp[i] + 0.75L * po[i];
       break;
 
     case 3: {  // LimOnly: the viscous term where the jump is strongly compressive
@@ -149,41 +140,45 @@ void WorkPressure(SimContext& ctx, THydrStat& target, const THydrStat& old, cons
         zoneAtZero = true;
         markNeighbours(0, 0);
       }
+      // The velocity of a cell's left node is carried over from the node
+      // before: one load per cell instead of two.
+      Real vLeft = N > 2 ? vp[1] : 0;
       for (int i = 1; i <= N - 2;) {
-        if (!exempt(i) && dv(i) < 0) {
+        const Real vRight = vp[i + 1];
+        if (!exempt(i) && vRight - vLeft < 0) {
           int j = i + 1;
           while (j <= N - 2 && !exempt(j) && dv(j) < f) ++j;
           for (int m = i; m < j; ++m) zone[m] = 1;
           markNeighbours(i, j - 1);
           i = j + 1;  // resume after the zone's right neighbour
+          if (i <= N - 2) vLeft = vp[i];
         } else {
           ++i;
+          vLeft = vRight;
         }
       }
       bool any = false;
       Real duMin = 0;
       // The time weighting of the pressure and, in the zones and beside them,
-      // the viscous term; the last cell keeps the plain weighting.
-      auto zones = [&](auto oldShare) {
-        for (int i = 0; i < N - 1; ++i) {
-          pw[i] = 0.25L * pp[i] + oldShare(i);
-          if (zone[i]) {
-            const Real d = dv(i);
-            pw[i] += C * prev.Density(i) * d * d;
-            duMin = any ? std::min(duMin, d) : d;
-            any = true;
-          } else if (neighbour[i] && !exempt(i)) {
-            pw[i] -= term(i);
-            duMin = any ? std::min(duMin, dv(i)) : dv(i);
-            any = true;
-          }
+      // the viscous term; the last cell keeps the plain weighting. Each cell's
+      // pressure is stored once, when it is complete, and its velocity jump
+      // is taken once.
+      for (int i = 0; i < N - 1; ++i) {
+        Real p = 0.25L * pp[i] + 0.75L * po[i];
+        if (zone[i]) {
+          const Real d = dv(i);
+          p += C * prev.Density(i) * d * d;
+          duMin = any ? std::min(duMin, d) : d;
+          any = true;
+        } else if (neighbour[i] && !exempt(i)) {
+          const Real d = dv(i);
+          p -= C * prev.Density(i) * d * std::fabs(d);
+          duMin = any ? std::min(duMin, d) : d;
+          any = true;
         }
-        if (N > 0) pw[N - 1] = 0.25L * pp[N - 1] + oldShare(N - 1);
-      };
-      if (share)
-        zones([share](int i) { return share[i]; });
-      else
-        zones([po](int i) { return 0.75L * po[i]; });
+        pw[i] = p;
+      }
+      if (N > 0) pw[N - 1] = 0.25L * pp[N - 1] + 0.75L * po[N - 1];
       if (any) ctx.ViscDuMin = zoneAtZero ? duMin : std::min(ctx.ViscDuMin, duMin);
       break;
     }
@@ -560,10 +555,8 @@ class OldLevelScope {
         cache_.Rate.size() == static_cast<std::size_t>(N))
       return;
     cache_.Rate.resize(static_cast<std::size_t>(N));
-    cache_.OldShare.resize(static_cast<std::size_t>(N));
     for (int i = 0; i < N; ++i) {
       cache_.Rate[static_cast<std::size_t>(i)] = S.SpecVolRate(i);
-      cache_.OldShare[static_cast<std::size_t>(i)] = 0.75L * S.P[static_cast<std::size_t>(i)];
     }
     // Only the thermal classes' passes read the old densities.
     cache_.Rho.clear();

@@ -62,10 +62,12 @@ struct TofECall {
   const EosFunction& f;
   Real operator()(Real E, Real rho, Real) const { return f(E, rho); }
 };
+// E / Cv with the heat capacity read once for the pass (the model's constant
+// does not change within it), so that the sweep can keep it in a register.
 struct TofERatio {
   static constexpr bool kInline = true;
-  DivideByConstant f;
-  Real operator()(Real E, Real rho, Real) const { return f(E, rho); }
+  Real cv;
+  Real operator()(Real E, Real, Real) const { return E / cv; }
 };
 struct TofELinear {
   static constexpr bool kInline = false;
@@ -178,8 +180,12 @@ NodeResult SweepNodes(SimContext& c, THydrStat& target, const THydrStat& old, co
 // velocities and coordinates in target.v and target.x.
 template <class TofE, class PofT>
 CellResult SweepCells(SimContext& c, THydrStat& target, const THydrStat& old, const THydrStat& prev,
-                      Real dt, Real w, const TofE& tOfE, const PofT& pOfT) {
+                      Real dt, Real w, const TofE& tOfEArg, const PofT& pOfTArg) {
   CellResult r;
+  // Local copies of the forms: read through the references, their constants
+  // would be loaded again for every cell, as the stores might reach them.
+  const TofE tOfE = tOfEArg;
+  const PofT pOfT = pOfTArg;
   const int N = target.CellCount();
   auto& s = c.LeanScratch;
   s.P.resize(static_cast<std::size_t>(N) + 1);
@@ -210,16 +216,23 @@ CellResult SweepCells(SimContext& c, THydrStat& target, const THydrStat& old, co
       for (int i = 0; i < N; ++i) s.rate[static_cast<std::size_t>(i)] = old.SpecVolRate(i);
       oldRate = s.rate.data();
     }
+    // With both forms in line the densities are formed where they are used,
+    // in the loop of the temperatures and pressures: a store of an extended
+    // real costs more than the division that makes it again.
+    constexpr bool kDensityHere = !(TofE::kInline && PofT::kInline);
     Real max = 0, sum = 0;
     auto energies = [&](auto massOf) {
+      Real vLeft = nv[0];  // the cell's left node, carried from the cell before
       for (int i = 0; i < N; ++i) {
         const Real mass = massOf(i);
-        const Real Ew = oE[i] - half * (oldRate[i] + (nv[i + 1] - nv[i]) / mass) * Pw[i];
+        const Real vRight = nv[i + 1];
+        const Real Ew = oE[i] - half * (oldRate[i] + (vRight - vLeft) / mass) * Pw[i];
+        vLeft = vRight;
         const Real d = pE[i] - Ew;
         nE[i] = Ew + w * d;
         max = std::max(max, std::fabs(d));
         sum += d * d;
-        rho[i] = mass / (nx[i + 1] - nx[i]);
+        if constexpr (kDensityHere) rho[i] = mass / (nx[i + 1] - nx[i]);
       }
     };
     if (equalMass)
@@ -233,18 +246,25 @@ CellResult SweepCells(SimContext& c, THydrStat& target, const THydrStat& old, co
   // around calls, which would spill them.
   if constexpr (TofE::kInline && PofT::kInline) {
     Real tMax = 0, tSum = 0, pMax = 0, pSum = 0;
-    for (int i = 0; i < N; ++i) {
-      const Real Ti = tOfE(nE[i], rho[i], pT[i]);
-      nT[i] = Ti;
-      const Real dT = Ti - pT[i];
-      tMax = std::max(tMax, std::fabs(dT));
-      tSum += dT * dT;
-      const Real Pi = pOfT(Ti, rho[i]);
-      nP[i] = Pi;
-      const Real dP = std::fabs(Pi - pP[i]);
-      pMax = std::max(pMax, dP);
-      pSum += dP * dP;
-    }
+    auto states = [&](auto massOf) {
+      for (int i = 0; i < N; ++i) {
+        const Real rhoI = massOf(i) / (nx[i + 1] - nx[i]);
+        const Real Ti = tOfE(nE[i], rhoI, pT[i]);
+        nT[i] = Ti;
+        const Real dT = Ti - pT[i];
+        tMax = std::max(tMax, std::fabs(dT));
+        tSum += dT * dT;
+        const Real Pi = pOfT(Ti, rhoI);
+        nP[i] = Pi;
+        const Real dP = std::fabs(Pi - pP[i]);
+        pMax = std::max(pMax, dP);
+        pSum += dP * dP;
+      }
+    };
+    if (equalMass)
+      states([dm](int) { return dm; });
+    else
+      states([cellMass](int i) { return cellMass[i]; });
     r.t = {tMax, tSum};
     r.p = {pMax, pSum};
   } else {
@@ -287,13 +307,13 @@ CellResult Dispatch(SimContext& c, THydrStat& target, const THydrStat& old, cons
   const EosFunction& tOfE = c.EosTofE.Fn();
   if (const auto* ratio = tOfE.target<DivideByConstant>()) {
     if (const auto* gas = eosP.target<GasLawPerMass>(); gas && IsPowerOfTwo(*gas->M))
-      return SweepCells(c, target, old, prev, dt, w, TofERatio{*ratio},
+      return SweepCells(c, target, old, prev, dt, w, TofERatio{*ratio->c},
                         PofTForm<GasLawPowerOfTwoMass>{{1 / *gas->M}});
     if (const auto* gas = eosP.target<GasLawPerMass>())
-      return SweepCells(c, target, old, prev, dt, w, TofERatio{*ratio},
+      return SweepCells(c, target, old, prev, dt, w, TofERatio{*ratio->c},
                         PofTForm<GasLawPerMass>{*gas});
     if (const auto* gas = eosP.target<GasLawScaled>())
-      return SweepCells(c, target, old, prev, dt, w, TofERatio{*ratio},
+      return SweepCells(c, target, old, prev, dt, w, TofERatio{*ratio->c},
                         PofTForm<GasLawScaled>{*gas});
   }
   return SweepCells(c, target, old, prev, dt, w, TofECall{tOfE}, PofTCall{eosP});

@@ -206,15 +206,13 @@ class SimContext {
   // the same accepted level: what depends on that level alone is reused.
   bool RetryOfStep = false;
   // What the passes of one step attempt read of the accepted level and would
-  // otherwise recompute in every pass: the rates of specific volume, the
-  // cells exempt from the local viscosity and the level's share of the work
-  // pressure. Valid while `Of` points at the accepted level (set and cleared
-  // by the step attempt).
+  // otherwise recompute in every pass: the rates of specific volume and the
+  // cells exempt from the local viscosity. Valid while `Of` points at the
+  // accepted level (set and cleared by the step attempt).
   struct OldLevelCache {
     const void* Of = nullptr;
-    std::vector<Real> Rate;      // SpecVolRate of each cell
-    std::vector<Real> Rho;       // Density of each cell (thermal classes; else empty)
-    std::vector<Real> OldShare;  // 0.75 P of each cell: the old level's share of the work pressure
+    std::vector<Real> Rate;             // SpecVolRate of each cell
+    std::vector<Real> Rho;              // Density of each cell (thermal classes; else empty)
     std::vector<unsigned char> Exempt;  // cells without a local viscous term
     // The level the arrays were last filled from; a retry of the same
     // step finds them filled.

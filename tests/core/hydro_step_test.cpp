@@ -318,6 +318,7 @@ TEST(LeanPass, GivesTheSameBitsAsTheSeparateParts) {
       {"own masses, Loc", 0, 2, false, false, false, 1e-3L},
       {"equal masses, Loc", 1, 2, false, false, false, 1e-3L},
       {"closed forms", 0, 2, true, false, false, 1e-3L},
+      {"equal masses, closed forms", 1, 2, true, false, false, 1e-3L},
       {"no viscosity", 0, 0, true, false, false, 1e-3L},
       {"symmetric viscosity", 0, 1, false, false, false, 1e-3L},
       {"linearised T", 0, 2, false, true, false, 1e-3L},
