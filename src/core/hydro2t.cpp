@@ -301,6 +301,7 @@ bool THydro2T::EnergyPass(const THydrStat& oldBase, const THydrStat& prevBase, R
     c.Padh = l.padh;
     c.Padh2 = 2 * c.Padh;
     const bool pair = thermal::ElectronPairOn(c);
+    const bool modelPair = pair && thermal::ModelPairOn(c);
     for (int i = l.first; i <= l.last; ++i) {
       cell.Set(i);
       const Real rho = S.rho[i];
@@ -378,9 +379,10 @@ bool THydro2T::EnergyPass(const THydrStat& oldBase, const THydrStat& prevBase, R
         Ee[i] = ep.EeTe;
         PeTe = ep.PeTe;
         Pe[i] = tiny(PeTe);
-        Ei[i] = c.ModelE(T[i], rho) - ep.EeT;
+        const TEosPair mp = modelPair ? c.ModelEP(T[i], rho) : TEosPair{c.ModelE(T[i], rho), 0};
+        Ei[i] = mp.E - ep.EeT;
         prevE.Keep(i, T[i], Te[i], rho, Ei[i], Ee[i]);
-        Pi[i] = tiny(c.ModelP(T[i], rho) - ep.PeT);
+        Pi[i] = tiny((modelPair ? mp.P : c.ModelP(T[i], rho)) - ep.PeT);
         PeT = ep.PeT;
       } else {
         Ee[i] = c.ElEe(Te[i], rho);

@@ -56,6 +56,11 @@ struct TElectronPair {
   Real EeT = 0, PeT = 0, EeTe = 0, PeTe = 0;
 };
 
+// The energy (kJ/g) and pressure (GPa) of an EOS model at one (T, rho).
+struct TEosPair {
+  Real E = 0, P = 0;
+};
+
 using RealFn = Slot<Real(Real, Real)>;  // (T|E|P, rho) -> value
 using BoolFn = Slot<bool(Real, Real)>;  // (T, rho) -> predicate
 using IntFn = Slot<int(Real, Real)>;    // (T, rho) -> phase code
@@ -286,6 +291,12 @@ class SimContext {
   BoolFn EosIsMelted{"EosIsMelted"}, EosIsGas{"EosIsGas"}, EosIsVapour{"EosIsVapour"};
   // --- Model level (before the electron composition; main material) ---
   RealFn ModelE{"ModelE"}, ModelP{"ModelP"}, ModelCv{"ModelCv"};
+  // ModelE and ModelP at one (T, rho) together, from one evaluation of the
+  // model's density terms. Installed with the model's tag, which its ModelE
+  // and ModelP carry too; a caller uses it only while all three carry that
+  // tag (thermal::ModelPairOn), so it never answers for functions installed
+  // after it.
+  Slot<TEosPair(Real T, Real rho)> ModelEP{"ModelEP"};
   RealFn ModelTofE{"ModelTofE"}, ModelTofP{"ModelTofP"}, ModeldPdT{"ModeldPdT"};
   RealFn TotaldPdT{"TotaldPdT"};
   // --- Left material ---

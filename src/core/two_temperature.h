@@ -187,6 +187,13 @@ inline bool EosIsModelE(const SimContext& c) {
   return c.EosE.Tag() != nullptr && c.EosE.Tag() == c.ModelE.Tag();
 }
 
+// Whether ModelEP answers for ModelE and ModelP: a cell's lattice energy and
+// pressure at one (T, rho) then take one model call.
+inline bool ModelPairOn(const SimContext& c) {
+  const void* t = c.ModelEP.Tag();
+  return t != nullptr && c.ModelE.Tag() == t && c.ModelP.Tag() == t;
+}
+
 inline bool ElectronPairOn(const SimContext& c) {
   const void* t = c.ElPair.Tag();
   return t != nullptr && c.ElEe.Tag() == t && c.ElPe.Tag() == t && c.IonEi.Tag() == &c.ElEe &&

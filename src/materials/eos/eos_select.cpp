@@ -118,6 +118,7 @@ void ResetMain(SimContext& ctx) {
   // inverse or dP/dT must not inherit the one of the type before.
   ctx.ModelE.Clear();
   ctx.ModelP.Clear();
+  ctx.ModelEP.Clear();
   ctx.ModelCv.Clear();
   ctx.ModelTofE.Clear();
   ctx.ModelTofP.Clear();
@@ -134,7 +135,8 @@ void ResetLeft(SimContext& ctx) {
 
 void InstallModel(SimContext& ctx, const EosModelFunctions& m) {
   ctx.ModelE.InstallTagged(m.E, m.tag);
-  ctx.ModelP.Install(m.P);
+  ctx.ModelP.InstallTagged(m.P, m.tag);
+  if (m.EP) ctx.ModelEP.InstallTagged(m.EP, m.tag);
   ctx.ModelCv.Install(m.Cv);
   if (m.TofE) ctx.ModelTofE.Install(m.TofE);
   if (m.TofP) ctx.ModelTofP.Install(m.TofP);

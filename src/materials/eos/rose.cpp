@@ -43,14 +43,16 @@ namespace {
 class RoseColdCache {
  public:
   RoseColdCache(const RoseParams& p, const int* cell) : p_(p), memo_(cell) {}
-  Real E(Real rho) { return Update(rho).e; }
-  Real P(Real rho) { return Update(rho).p; }
-
- private:
   struct Cold {
     Real rho = -1, rho0 = 0, B = 0, eta = 0, beta = 0;
     Real e = 0, p = 0;
   };
+  Real E(Real rho) { return Update(rho).e; }
+  Real P(Real rho) { return Update(rho).p; }
+  // Both from one lookup.
+  const Cold& EP(Real rho) { return Update(rho); }
+
+ private:
   const Cold& Update(Real rho) {
     Cold& c = memo_.At();
     if (rho == c.rho && p_.Rho0 == c.rho0 && p_.B == c.B && p_.eta == c.eta && p_.beta == c.beta &&
@@ -80,6 +82,10 @@ EosModelFunctions RoseModel(const RoseParams& p, const int* cell) {
   auto cold = std::make_shared<RoseColdCache>(p, cell);
   m.E = [&p, cold](const Real& T, const Real& rho) { return cold->E(rho) + p.Cv * T; };
   m.P = [&p, cold](const Real& T, const Real& rho) { return cold->P(rho) + p.Gr * p.Cv * rho * T; };
+  m.EP = [&p, cold](const Real& T, const Real& rho) {
+    const auto& k = cold->EP(rho);
+    return TEosPair{k.e + p.Cv * T, k.p + p.Gr * p.Cv * rho * T};
+  };
   m.Cv = [&p](Real, Real) { return p.Cv; };
   m.TofE = [&p, cold](const Real& E, const Real& rho) { return (E - cold->E(rho)) / p.Cv; };
   m.TofP = [&p, cold](const Real& P, const Real& rho) {
