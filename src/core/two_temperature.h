@@ -33,6 +33,13 @@
 
 namespace tessmar::thermal {
 
+// IonCi(T, rho); the composition ModelCv - ElCe (IonCi tagged with ElCe) is
+// formed here, without the slot between.
+inline Real IonCiOf(const SimContext& c, Real T, Real rho) {
+  if (c.IonCi.Tag() != &c.ElCe) return c.IonCi(T, rho);
+  return c.ModelCv(T, rho) - (c.ElCe ? c.ElCe(T, rho) : 0);
+}
+
 struct Exchange {
   Real Cip = 0;  // lattice heat capacity with its floor, kJ/g/K
   Real Ce = 0;   // electron heat capacity, 0 where the electrons just follow the lattice
@@ -54,7 +61,7 @@ Exchange CellExchange(const SimContext& c, Real Tip, Real Tep, Real Tio, Real Te
   Exchange x;
   // The lattice heat capacity is kept at least 1 % of its mean E/T, so that
   // the lattice row stays well posed where IonCi is tiny.
-  const Real ci = c.IonCi(Tip, rho);
+  const Real ci = IonCiOf(c, Tip, rho);
   x.Cip = std::max(ci, 0.01L * std::fabs((eTip ? *eTip : c.EosE(Tip, rho)) / Tip));
   Real ce = 0;
   if (guardCe) {

@@ -30,6 +30,14 @@ class TableUnavailableError : public std::runtime_error {
 // the label of abs(code) for 0..9 and the decimal number itself for any other.
 std::string PhaseLabel(int code);
 
+// The predicate of a model that has no such state (never melted, never gas):
+// false everywhere. InstallNever puts it into a slot with the tag NeverTag(),
+// so that PhaseCode knows its answer without calling it; any other function
+// installed into the slot afterwards takes the tag away.
+bool Never(Real T, Real rho);
+const void* NeverTag();
+void InstallNever(BoolFn& slot);
+
 // Phase code of the main material at (T, rho): the table's code when TabEOS is
 // set, else the model's own PhaseCodeFn, else derived from EosIsGas/EosIsMelted
 // (gas 5, melted 3, solid 1), else from PhaseColor (dark red 1, blue 3, green 5,
