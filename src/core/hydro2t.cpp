@@ -125,18 +125,24 @@ bool THydro2T::EnergyPass(const THydrStat& oldBase, const THydrStat& prevBase, R
       // The lattice energy then needs ModelE(Tip, rho), which is also the
       // EosE of the exchange's floor when EosE is the model's.
       const bool eModel = pair && thermal::EosIsModelE(c);
+      // One electron call for the conductivities and the exchange (not in
+      // the guarded sweep, which evaluates each heat capacity on its own).
+      const bool elCell = !guard && thermal::ElectronCellOn(c);
       for (int i = l.first; i <= l.last; ++i) {
         cell.Set(i);
         lastMain = i;
         const Real rho = S.rho[i], m = S.m[i];
         const Real Tip = prev.T[i], Tep = prev.Te[i];
-        thermal::MainConductivities(c, *this, prev, i, rho, S);
+        TElectronCell ec;
+        if (elCell) ec = c.ElCell(Tip, Tep, rho);
+        const TElectronCell* known = elCell ? &ec : nullptr;
+        thermal::MainConductivities(c, *this, prev, i, rho, S, known);
 
         const Real eTip = eModel ? c.ModelE(Tip, rho) : Real{0};
         const Real* eKnown = eModel ? &eTip : nullptr;
         const thermal::Exchange xc = thermal::CellExchange(
             c, Tip, Tep, old.T[i], old.Te[i], old.Ee[i], rho, dt, guard,
-            [&] { return prevE.AlphaOld(i, old.Te[i], OldDensity(old, i)); }, eKnown);
+            [&] { return prevE.AlphaOld(i, old.Te[i], OldDensity(old, i)); }, eKnown, known);
         S.Cip[i] = xc.Cip;
         S.Ce[i] = xc.Ce;
         const Real src = dt * SourcePower(c, i);

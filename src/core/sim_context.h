@@ -56,6 +56,14 @@ struct TElectronPair {
   Real EeT = 0, PeT = 0, EeTe = 0, PeTe = 0;
 };
 
+// An electron model's quantities of one cell at its lattice temperature Ti
+// and electron temperature Te: the conductivities ElKappa(Ti, Te, rho) and
+// IonKappa(Ti, rho), the heat capacities ElCe(Ti, rho) and ElCe(Te, rho) and
+// the coupling ElAlpha(Te, rho).
+struct TElectronCell {
+  Real kapE = 0, kapI = 0, CeT = 0, CeTe = 0, alpha = 0;
+};
+
 // The energy (kJ/g) and pressure (GPa) of an EOS model at one (T, rho).
 struct TEosPair {
   Real E = 0, P = 0;
@@ -326,6 +334,10 @@ class SimContext {
   // ElPe; a caller uses it only while all three carry that tag, so that it
   // never answers for functions installed after it.
   Slot<TElectronPair(Real T, Real Te, Real rho)> ElPair{"ElPair"};
+  // The conductivities, heat capacities and coupling of one cell in one call
+  // (instead of five), with the same values; tagged like ElPair, and used only
+  // while ElKappa, IonKappa, ElCe and ElAlpha carry its tag.
+  Slot<TElectronCell(Real Ti, Real Te, Real rho)> ElCell{"ElCell"};
   // Material-specific parts of the metal pages, combined with the free electrons.
   RealFn MatEe{"MatEe"}, MatPe{"MatPe"}, MatCe{"MatCe"}, MatDPeDTe{"MatDPeDTe"};
   // --- Shared electron parameters, read by the slot functions at call time ---

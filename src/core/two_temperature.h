@@ -54,14 +54,16 @@ struct Exchange {
 // (see CellLoop); otherwise a non-finite value alone makes it 0. alphaOld()
 // gives the coupling at the old level, ElAlpha(Teo, rhoOld). EosE(Tip, rho),
 // when the caller already has it, is passed as *eTip.
+// known, when not null, holds ElCell(Tip, Tep, rho) (ElectronCellOn), which
+// then stands for the electron slots; it is not used with guardCe.
 template <class AlphaOld>
 Exchange CellExchange(const SimContext& c, Real Tip, Real Tep, Real Tio, Real Teo, Real Eeo,
                       Real rho, Real dt, bool guardCe, AlphaOld&& alphaOld,
-                      const Real* eTip = nullptr) {
+                      const Real* eTip = nullptr, const TElectronCell* known = nullptr) {
   Exchange x;
   // The lattice heat capacity is kept at least 1 % of its mean E/T, so that
   // the lattice row stays well posed where IonCi is tiny.
-  const Real ci = IonCiOf(c, Tip, rho);
+  const Real ci = known ? c.ModelCv(Tip, rho) - known->CeT : IonCiOf(c, Tip, rho);
   x.Cip = std::max(ci, 0.01L * std::fabs((eTip ? *eTip : c.EosE(Tip, rho)) / Tip));
   Real ce = 0;
   if (guardCe) {
@@ -75,7 +77,7 @@ Exchange CellExchange(const SimContext& c, Real Tip, Real Tep, Real Tio, Real Te
     }
     if (guard.Failed(ce)) ce = 0;
   } else {
-    ce = c.ElCe ? c.ElCe(Tep, rho) : 0;
+    ce = known ? known->CeTe : c.ElCe ? c.ElCe(Tep, rho) : 0;
     if (!std::isfinite(ce)) ce = 0;
   }
   // Electrons whose heat capacity is negligible against their mean heat
@@ -86,7 +88,7 @@ Exchange CellExchange(const SimContext& c, Real Tip, Real Tep, Real Tio, Real Te
     x.D = x.Cip;
     return x;
   }
-  Real a = c.ElAlpha(Tep, rho) * dt;
+  Real a = (known ? known->alpha : c.ElAlpha(Tep, rho)) * dt;
   const Real L = Tep - Tip;
   const Real Pd = Teo - Tio;
   Real theta = 1;
@@ -108,11 +110,13 @@ Exchange CellExchange(const SimContext& c, Real Tip, Real Tep, Real Tio, Real Te
 // The lattice and electron conductivities of main-material cell i at the
 // previous iterate (rho of the target), the electron one limited by the
 // electron temperature step to the cell before when that is main material.
+// known: ElCell(Tip, Tep, rho) as in CellExchange.
 inline void MainConductivities(const SimContext& c, const TThermState& s, const TThermState& prev,
-                               int i, Real rho, TThermalScratch& S) {
+                               int i, Real rho, TThermalScratch& S,
+                               const TElectronCell* known = nullptr) {
   const Real Tip = prev.T[i], Tep = prev.Te[i];
-  S.kapI[i] = c.IonKappa ? c.IonKappa(Tip, rho) : 0;
-  Real ke = c.ElKappa ? c.ElKappa(Tip, Tep, rho) : 0;
+  S.kapI[i] = known ? known->kapI : c.IonKappa ? c.IonKappa(Tip, rho) : 0;
+  Real ke = known ? known->kapE : c.ElKappa ? c.ElKappa(Tip, Tep, rho) : 0;
   if (i > 0 && !IsSecond(c.ShiftDiv, i - 1, s.CellCount()))
     ke = LimitKappa(ke, Tep - prev.Te[i - 1], s.x[i] - s.x[i - 1], c.FluxLimit);
   S.kapE[i] = ke;
@@ -192,6 +196,14 @@ struct SecondMaterialFlow {
 // serves both.
 inline bool EosIsModelE(const SimContext& c) {
   return c.EosE.Tag() != nullptr && c.EosE.Tag() == c.ModelE.Tag();
+}
+
+// Whether ElCell answers for ElKappa, IonKappa, ElCe and ElAlpha, and IonCi
+// is ModelCv - ElCe.
+inline bool ElectronCellOn(const SimContext& c) {
+  const void* t = c.ElCell.Tag();
+  return t != nullptr && c.ElKappa.Tag() == t && c.IonKappa.Tag() == t && c.ElCe.Tag() == t &&
+         c.ElAlpha.Tag() == t && c.IonCi.Tag() == &c.ElCe;
 }
 
 // Whether ModelEP answers for ModelE and ModelP: a cell's lattice energy and

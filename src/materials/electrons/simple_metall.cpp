@@ -171,8 +171,11 @@ struct SimpleMetalModel {
   // plasma-frequency term.
   Real Kappa(Real Ti, Real Te, Real rho) {
     const Dense& d = DenseAt(rho);
-    const Real r23 = d.r23;
-    const Real ceV = rho * Ce(Te, d);    // kJ/K/cm3
+    return KappaOf(Ti, Te, rho, d.r23, Ce(Te, d));
+  }
+  // The same with rho^(2/3) and Ce(Te) at hand.
+  Real KappaOf(Real Ti, Real Te, Real rho, Real r23, Real ceTe) {
+    const Real ceV = rho * ceTe;         // kJ/K/cm3
     const Real kT = el::kBoltzErg * Te;  // erg
     const Real ef = gas.EF(r23) * (0.4L * el::kKJtoErg);
     const Real vsq = std::sqrt(kT * kT + ef * ef) / el::kElectronMass;  // cm2/s2
@@ -191,8 +194,26 @@ struct SimpleMetalModel {
   }
 
   // Lattice conductivity (k_i/Ti) * (b_r*rho^(2/3) + Ti/Tat)^(7/2).
-  Real IonKappa(Real Ti, Real rho) {
-    return ki / Ti * Pow72(br * DenseAt(rho).r23 + Ti / el::kTat);
+  Real IonKappa(Real Ti, Real rho) { return IonKappaOf(Ti, DenseAt(rho).r23); }
+  Real IonKappaOf(Real Ti, Real r23) const { return ki / Ti * Pow72(br * r23 + Ti / el::kTat); }
+
+  // Heat capacity without the memory of the last two.
+  Real CeOnce(Real Te, const Dense& d) const {
+    const Real x = Te * d.gamma;
+    return x * gas.Ccl / std::sqrt(x * x + ccl2);
+  }
+
+  // Everything the exchange and the faces of one cell ask for, from one
+  // lookup of the density terms.
+  TElectronCell Cell(Real Ti, Real Te, Real rho) {
+    const Dense d = DenseAt(rho);
+    TElectronCell k;
+    k.kapI = IonKappaOf(Ti, d.r23);
+    k.CeTe = CeOnce(Te, d);
+    k.kapE = KappaOf(Ti, Te, rho, d.r23, k.CeTe);
+    k.CeT = CeOnce(Ti, d);
+    k.alpha = ctx->ElAlphaRho;
+    return k;
   }
 };
 
@@ -222,13 +243,14 @@ void InstallSimpleMetall(SimContext& ctx, const SimpleMetallConstants& k) {
   model->ki = k.ki;
   model->br = k.br;
 
-  ctx.ElAlpha.Install([&ctx](Real, Real) { return ctx.ElAlphaRho; });
   // ElEe, ElPe and ElPair carry the model as their tag: the pressure knows
-  // whether ElEe is still its own, a caller whether ElPair answers for both.
+  // whether ElEe is still its own, a caller whether ElPair answers for both;
+  // ElCell likewise for the conductivities, heat capacity and coupling.
   const void* tag = model.get();
+  ctx.ElAlpha.InstallTagged([&ctx](Real, Real) { return ctx.ElAlphaRho; }, tag);
   ctx.ElEe.InstallTagged(ModelEe{model}, tag);
-  ctx.ElCe.Install(
-      [model](const Real& Te, const Real& rho) { return model->Ce(Te, model->DenseAt(rho)); });
+  ctx.ElCe.InstallTagged(
+      [model](const Real& Te, const Real& rho) { return model->Ce(Te, model->DenseAt(rho)); }, tag);
   // The ideal electron gas, Pe = (2/3)*rho*Ee, with Ee of whatever ElEe holds
   // (this model's own is called directly, without a second slot call).
   ctx.ElPe.InstallTagged(
@@ -247,11 +269,14 @@ void InstallSimpleMetall(SimContext& ctx, const SimpleMetallConstants& k) {
         return p;
       },
       tag);
-  ctx.ElKappa.Install([model](const Real& Ti, const Real& Te, const Real& rho) {
-    return model->Kappa(Ti, Te, rho);
-  });
-  ctx.IonKappa.Install(
-      [model](const Real& Ti, const Real& rho) { return model->IonKappa(Ti, rho); });
+  ctx.ElKappa.InstallTagged([model](const Real& Ti, const Real& Te,
+                                    const Real& rho) { return model->Kappa(Ti, Te, rho); },
+                            tag);
+  ctx.IonKappa.InstallTagged(
+      [model](const Real& Ti, const Real& rho) { return model->IonKappa(Ti, rho); }, tag);
+  ctx.ElCell.InstallTagged(
+      [model](const Real& Ti, const Real& Te, const Real& rho) { return model->Cell(Ti, Te, rho); },
+      tag);
 }
 
 }  // namespace tessmar
