@@ -128,13 +128,17 @@ bool THydro2T::EnergyPass(const THydrStat& oldBase, const THydrStat& prevBase, R
       // One electron call for the conductivities and the exchange (not in
       // the guarded sweep, which evaluates each heat capacity on its own).
       const bool elCell = !guard && thermal::ElectronCellOn(c);
+      // ... which then also gives the electron energies at the previous
+      // iterate, where ElPair would.
+      const bool elCellEe = elCell && pair && !c.FixTe && c.ElCell.Tag() == c.ElPair.Tag();
       for (int i = l.first; i <= l.last; ++i) {
         cell.Set(i);
         lastMain = i;
         const Real rho = S.rho[i], m = S.m[i];
         const Real Tip = prev.T[i], Tep = prev.Te[i];
         TElectronCell ec;
-        if (elCell) ec = c.ElCell(Tip, Tep, rho);
+        const bool withEe = elCellEe && prevE.NeedsBoth(i, Tip, Tep, rho);
+        if (elCell) ec = c.ElCell(Tip, Tep, rho, withEe);
         const TElectronCell* known = elCell ? &ec : nullptr;
         thermal::MainConductivities(c, *this, prev, i, rho, S, known);
 
@@ -155,7 +159,7 @@ bool THydro2T::EnergyPass(const THydrStat& oldBase, const THydrStat& prevBase, R
         Real EiP = 0, EeP = 0;
         const bool both = !c.FixTe && xc.Ce != 0;
         if (both)
-          prevE.EiEe(i, Tip, Tep, rho, pair, eKnown, EiP, EeP);
+          prevE.EiEe(i, Tip, Tep, rho, pair, eKnown, EiP, EeP, withEe ? &ec : nullptr);
         else
           EiP = prevE.Ei(i, Tip, rho);
         const Real Ri = (oldIonEnergy_ ? oldIonEnergy_[i] : old.Ei[i]) - EiP -

@@ -59,9 +59,11 @@ struct TElectronPair {
 // An electron model's quantities of one cell at its lattice temperature Ti
 // and electron temperature Te: the conductivities ElKappa(Ti, Te, rho) and
 // IonKappa(Ti, rho), the heat capacities ElCe(Ti, rho) and ElCe(Te, rho) and
-// the coupling ElAlpha(Te, rho).
+// the coupling ElAlpha(Te, rho); when asked for, also the energies
+// ElEe(Ti, rho) and ElEe(Te, rho) (else 0).
 struct TElectronCell {
   Real kapE = 0, kapI = 0, CeT = 0, CeTe = 0, alpha = 0;
+  Real EeT = 0, EeTe = 0;
 };
 
 // The energy (kJ/g) and pressure (GPa) of an EOS model at one (T, rho).
@@ -335,9 +337,10 @@ class SimContext {
   // never answers for functions installed after it.
   Slot<TElectronPair(Real T, Real Te, Real rho)> ElPair{"ElPair"};
   // The conductivities, heat capacities and coupling of one cell in one call
-  // (instead of five), with the same values; tagged like ElPair, and used only
-  // while ElKappa, IonKappa, ElCe and ElAlpha carry its tag.
-  Slot<TElectronCell(Real Ti, Real Te, Real rho)> ElCell{"ElCell"};
+  // (instead of five), with the same values, and with `energies` its two
+  // electron energies; tagged like ElPair, and used only while ElKappa,
+  // IonKappa, ElCe and ElAlpha (for the energies ElEe) carry its tag.
+  Slot<TElectronCell(Real Ti, Real Te, Real rho, bool energies)> ElCell{"ElCell"};
   // Material-specific parts of the metal pages, combined with the free electrons.
   RealFn MatEe{"MatEe"}, MatPe{"MatPe"}, MatCe{"MatCe"}, MatDPeDTe{"MatDPeDTe"};
   // --- Shared electron parameters, read by the slot functions at call time ---

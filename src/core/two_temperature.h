@@ -247,8 +247,10 @@ class PrevEnergies {
   // Both energies of cell i at once: with ElPair on (ElectronPairOn) a cell
   // that needs both evaluates them in one electron call.
   // modelE, when not null, is ModelE(T, rho) already evaluated.
-  void EiEe(int i, Real T, Real Te, Real rho, bool pair, const Real* modelE, Real& ei,
-            Real& ee) const {
+  // known, when not null, holds ElCell(T, Te, rho) with its energies, which
+  // then stand for ElPair's.
+  void EiEe(int i, Real T, Real Te, Real rho, bool pair, const Real* modelE, Real& ei, Real& ee,
+            const TElectronCell* known = nullptr) const {
     const bool hitI = on_ && S_.memoT[i] == T && S_.memoRho[i] == rho;
     const bool hitE = on_ && S_.memoTe[i] == Te && S_.memoRho[i] == rho;
     if (!pair || hitI || hitE) {
@@ -256,9 +258,18 @@ class PrevEnergies {
       ee = hitE ? S_.memoEe[i] : c_.ElEe(Te, rho);
       return;
     }
+    if (known) {
+      ei = (modelE ? *modelE : c_.ModelE(T, rho)) - known->EeT;
+      ee = known->EeTe;
+      return;
+    }
     const TElectronPair p = c_.ElPair(T, Te, rho);
     ei = (modelE ? *modelE : c_.ModelE(T, rho)) - p.EeT;
     ee = p.EeTe;
+  }
+  // Whether EiEe would evaluate both energies of cell i (neither is kept).
+  [[nodiscard]] bool NeedsBoth(int i, Real T, Real Te, Real rho) const {
+    return !(on_ && S_.memoRho[i] == rho && (S_.memoT[i] == T || S_.memoTe[i] == Te));
   }
   // The coupling ElAlpha(Teo, rhoOld) at the old level of cell i: the same in
   // every pass of a step, so it is kept from the last sweep of the pass before

@@ -255,7 +255,11 @@ TEST(CellMemo, ModelPairElectronCellAndIonCiGiveTheSeparateSlots) {
       const TEosPair mp = ctx.ModelEP(v.Ti, v.rho);
       EXPECT_EQ(mp.E, ctx.ModelE(v.Ti, v.rho));
       EXPECT_EQ(mp.P, ctx.ModelP(v.Ti, v.rho));
-      const TElectronCell ec = ctx.ElCell(v.Ti, v.Te, v.rho);
+      const TElectronCell ec = ctx.ElCell(v.Ti, v.Te, v.rho, twice == 1);
+      if (twice == 1) {
+        EXPECT_EQ(ec.EeT, ctx.ElEe(v.Ti, v.rho));
+        EXPECT_EQ(ec.EeTe, ctx.ElEe(v.Te, v.rho));
+      }
       EXPECT_EQ(ec.kapE, ctx.ElKappa(v.Ti, v.Te, v.rho));
       EXPECT_EQ(ec.kapI, ctx.IonKappa(v.Ti, v.rho));
       EXPECT_EQ(ec.CeT, ctx.ElCe(v.Ti, v.rho));

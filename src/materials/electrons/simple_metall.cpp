@@ -205,7 +205,7 @@ struct SimpleMetalModel {
 
   // Everything the exchange and the faces of one cell ask for, from one
   // lookup of the density terms.
-  TElectronCell Cell(Real Ti, Real Te, Real rho) {
+  TElectronCell Cell(Real Ti, Real Te, Real rho, bool energies) {
     const Dense d = DenseAt(rho);
     TElectronCell k;
     k.kapI = IonKappaOf(Ti, d.r23);
@@ -213,6 +213,10 @@ struct SimpleMetalModel {
     k.kapE = KappaOf(Ti, Te, rho, d.r23, k.CeTe);
     k.CeT = CeOnce(Ti, d);
     k.alpha = ctx->ElAlphaRho;
+    if (energies) {
+      k.EeT = EeOnce(Ti, rho);
+      k.EeTe = EeOnce(Te, rho);
+    }
     return k;
   }
 };
@@ -274,9 +278,9 @@ void InstallSimpleMetall(SimContext& ctx, const SimpleMetallConstants& k) {
                             tag);
   ctx.IonKappa.InstallTagged(
       [model](const Real& Ti, const Real& rho) { return model->IonKappa(Ti, rho); }, tag);
-  ctx.ElCell.InstallTagged(
-      [model](const Real& Ti, const Real& Te, const Real& rho) { return model->Cell(Ti, Te, rho); },
-      tag);
+  ctx.ElCell.InstallTagged([model](const Real& Ti, const Real& Te, const Real& rho,
+                                   bool energies) { return model->Cell(Ti, Te, rho, energies); },
+                           tag);
 }
 
 }  // namespace tessmar
