@@ -116,22 +116,29 @@ struct SimpleMetalModel {
     ee_[eeNext_] = EeMemo{Te, rho, md, e};
     return e;
   }
-  // The same value without the memory of the last two: for ElPair, whose
-  // callers ask for each (Te, rho) once.
-  Real EeOnce(Real Te, Real rho) {
+  // The same value at two temperatures of one density, without the memory of
+  // the last two (for ElPair and ElCell, whose callers ask for each (Te, rho)
+  // once), the free-electron terms looked up once.
+  void EeTwice(Real T, Real Te, Real rho, Real& eT, Real& eTe) {
     const Real md = ctx->ElRhoMd;
-    if (rho <= md) return 0;
-    if (!(std::fabs(Te) < 1e1000L)) return 0;
-    const Real e0 = EeOf(Te, rho, md);
-    return std::isfinite(e0) ? e0 : 0;
+    eT = eTe = 0;
+    if (rho <= md) return;
+    const Free& f = FreeAt(rho, md);
+    auto ee = [&](Real t) {
+      if (!(std::fabs(t) < 1e1000L)) return Real{0};
+      const Real e0 = EeOfFree(f, t);
+      return std::isfinite(e0) ? e0 : 0;
+    };
+    eTe = ee(Te);
+    eT = ee(T);
   }
   struct EeMemo {
     Real Te = 0, rho = std::numeric_limits<Real>::quiet_NaN(), md = 0, e = 0;
   };
   EeMemo ee_[2];
   int eeNext_ = 0;
-  Real EeOf(Real Te, Real rho, Real md) {
-    const Free& f = FreeAt(rho, md);
+  Real EeOf(Real Te, Real rho, Real md) { return EeOfFree(FreeAt(rho, md), Te); }
+  Real EeOfFree(const Free& f, Real Te) const {
     const Real m = f.G * Te;
     const Real c = gas.Ccl;
     return f.share * Te * m * c / (std::sqrt(ccl2 + m * m) + c);
@@ -213,10 +220,7 @@ struct SimpleMetalModel {
     k.kapE = KappaOf(Ti, Te, rho, d.r23, k.CeTe);
     k.CeT = CeOnce(Ti, d);
     k.alpha = ctx->ElAlphaRho;
-    if (energies) {
-      k.EeT = EeOnce(Ti, rho);
-      k.EeTe = EeOnce(Te, rho);
-    }
+    if (energies) EeTwice(Ti, Te, rho, k.EeT, k.EeTe);
     return k;
   }
 };
@@ -266,9 +270,8 @@ void InstallSimpleMetall(SimContext& ctx, const SimpleMetallConstants& k) {
   ctx.ElPair.InstallTagged(
       [model](const Real& T, const Real& Te, const Real& rho) {
         TElectronPair p;
-        p.EeTe = model->EeOnce(Te, rho);
+        model->EeTwice(T, Te, rho, p.EeT, p.EeTe);
         p.PeTe = rho * p.EeTe / 1.5L;
-        p.EeT = model->EeOnce(T, rho);
         p.PeT = rho * p.EeT / 1.5L;
         return p;
       },
