@@ -136,9 +136,8 @@ bool THydro2T::EnergyPass(const THydrStat& oldBase, const THydrStat& prevBase, R
         lastMain = i;
         const Real rho = S.rho[i], m = S.m[i];
         const Real Tip = prev.T[i], Tep = prev.Te[i];
-        TElectronCell ec;
         const bool withEe = elCellEe && prevE.NeedsBoth(i, Tip, Tep, rho);
-        if (elCell) ec = c.ElCell(Tip, Tep, rho, withEe);
+        const TElectronCell ec = elCell ? c.ElCell(Tip, Tep, rho, withEe) : TElectronCell{};
         const TElectronCell* known = elCell ? &ec : nullptr;
         thermal::MainConductivities(c, *this, prev, i, rho, S, known);
 

@@ -181,7 +181,7 @@ struct SimpleMetalModel {
     return KappaOf(Ti, Te, rho, d.r23, Ce(Te, d));
   }
   // The same with rho^(2/3) and Ce(Te) at hand.
-  Real KappaOf(Real Ti, Real Te, Real rho, Real r23, Real ceTe) {
+  [[gnu::always_inline]] Real KappaOf(Real Ti, Real Te, Real rho, Real r23, Real ceTe) {
     const Real ceV = rho * ceTe;         // kJ/K/cm3
     const Real kT = el::kBoltzErg * Te;  // erg
     const Real ef = gas.EF(r23) * (0.4L * el::kKJtoErg);
@@ -214,14 +214,13 @@ struct SimpleMetalModel {
   // lookup of the density terms.
   TElectronCell Cell(Real Ti, Real Te, Real rho, bool energies) {
     const Dense d = DenseAt(rho);
-    TElectronCell k;
-    k.kapI = IonKappaOf(Ti, d.r23);
-    k.CeTe = CeOnce(Te, d);
-    k.kapE = KappaOf(Ti, Te, rho, d.r23, k.CeTe);
-    k.CeT = CeOnce(Ti, d);
-    k.alpha = ctx->ElAlphaRho;
-    if (energies) EeTwice(Ti, Te, rho, k.EeT, k.EeTe);
-    return k;
+    const Real kapI = IonKappaOf(Ti, d.r23);
+    const Real ceTe = CeOnce(Te, d);
+    const Real kapE = KappaOf(Ti, Te, rho, d.r23, ceTe);
+    const Real ceT = CeOnce(Ti, d);
+    Real eT = 0, eTe = 0;
+    if (energies) EeTwice(Ti, Te, rho, eT, eTe);
+    return TElectronCell{kapE, kapI, ceT, ceTe, ctx->ElAlphaRho, eT, eTe};
   }
 };
 
@@ -269,11 +268,9 @@ void InstallSimpleMetall(SimContext& ctx, const SimpleMetallConstants& k) {
       tag);
   ctx.ElPair.InstallTagged(
       [model](const Real& T, const Real& Te, const Real& rho) {
-        TElectronPair p;
-        model->EeTwice(T, Te, rho, p.EeT, p.EeTe);
-        p.PeTe = rho * p.EeTe / 1.5L;
-        p.PeT = rho * p.EeT / 1.5L;
-        return p;
+        Real eT = 0, eTe = 0;
+        model->EeTwice(T, Te, rho, eT, eTe);
+        return TElectronPair{eT, rho * eT / 1.5L, eTe, rho * eTe / 1.5L};
       },
       tag);
   ctx.ElKappa.InstallTagged([model](const Real& Ti, const Real& Te,

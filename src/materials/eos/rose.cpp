@@ -39,13 +39,16 @@ namespace {
 // fixed mesh at the same density in every pass; the cube root and the
 // exponential are then taken once. The parameters are part of the key, so a
 // new selection or a restored layer material is never answered from another
-// curve.
+// curve. The key is compared bit for bit (SameBits), and an entry whose
+// energy came out undefined never answers, so that its failure is raised at
+// every call.
 class RoseColdCache {
  public:
   RoseColdCache(const RoseParams& p, const int* cell) : p_(p), memo_(cell) {}
   struct Cold {
     Real rho = -1, rho0 = 0, B = 0, eta = 0, beta = 0;
     Real e = 0, p = 0;
+    bool answers = false;  // e is not a NaN
   };
   Real E(Real rho) { return Update(rho).e; }
   Real P(Real rho) { return Update(rho).p; }
@@ -55,8 +58,8 @@ class RoseColdCache {
  private:
   const Cold& Update(Real rho) {
     Cold& c = memo_.At();
-    if (rho == c.rho && p_.Rho0 == c.rho0 && p_.B == c.B && p_.eta == c.eta && p_.beta == c.beta &&
-        !std::isnan(c.e))
+    if (c.answers && SameBits(rho, c.rho) && SameBits(p_.Rho0, c.rho0) && SameBits(p_.B, c.B) &&
+        SameBits(p_.eta, c.eta) && SameBits(p_.beta, c.beta))
       return c;
     const Real x = Cbrt(p_.Rho0 / rho) - 1;
     const Real y = p_.eta * x;
@@ -69,6 +72,7 @@ class RoseColdCache {
              p_.beta,
              p_.E0c * (1 + y + p_.beta * y * y * y) * ey,
              -3 * p_.B * x / (x1 * x1) * (1 + p_.beta * y * (y - 3)) * ey};
+    c.answers = !std::isnan(c.e);
     return c;
   }
   const RoseParams& p_;
