@@ -43,35 +43,41 @@ struct SimpleMetalModel {
   Real ki = 0, br = 0;
 
   // The density terms of a cell, kept per cell in a pass (CellMemo) and only
-  // while finite, so that a failure among them is raised at every call.
+  // while finite, so that a failure among them is raised at every call. Keys
+  // are compared bit for bit (SameBits); an entry answers only while its
+  // `answers` holds.
   static constexpr Real kNoKey = std::numeric_limits<Real>::quiet_NaN();
   // rho^(2/3) and gamma(rho).
   struct Dense {
     Real rho = kNoKey, r23 = 0, gamma = 0;
+    bool answers = false;
   };
   CellMemo<Dense> dense;
   const Dense& DenseAt(Real rho) {
     Dense& d = dense.At();
-    if (rho != d.rho) {
+    if (!(d.answers && SameBits(rho, d.rho))) {
       const Real r23 = Pow23(rho);
       const Real g = gas.Gamma(r23);
-      d = Dense{std::isfinite(g) && std::isfinite(r23) ? rho : kNoKey, r23, g};
+      const bool finite = std::isfinite(g) && std::isfinite(r23);
+      d = Dense{finite ? rho : kNoKey, r23, g, finite};
     }
     return d;
   }
   // The share (1 - rho_md/rho) of free electrons and G = gamma(rho - rho_md).
   struct Free {
     Real rho = kNoKey, md = 0, share = 0, G = 0;
+    bool answers = false;
   };
   CellMemo<Free> free;
   const Free& FreeAt(Real rho, Real md) {
     Free& f = free.At();
-    if (rho != f.rho || md != f.md) {
+    if (!(f.answers && SameBits(rho, f.rho) && SameBits(md, f.md))) {
       const Real share = 1 - md / rho;
       // Without a threshold gamma(rho - 0) is the dense gamma(rho): its cube
       // root is taken once.
       const Real G = md == 0 ? DenseAt(rho).gamma : gas.Gamma(Pow23(rho - md));
-      f = Free{std::isfinite(share) && std::isfinite(G) ? rho : kNoKey, md, share, G};
+      const bool finite = std::isfinite(share) && std::isfinite(G);
+      f = Free{finite ? rho : kNoKey, md, share, G, finite};
     }
     return f;
   }
@@ -148,13 +154,15 @@ struct SimpleMetalModel {
   // (per cell in a pass).
   struct Compressed {
     Real rho = -1, rho0 = 0, r13 = 0, lnr048 = 0;
+    bool answers = false;  // neither key is a NaN
   };
   CellMemo<Compressed> comp;
   const Compressed& Compression(Real rho) {
-    const Real rho0 = ctx->ElRho0;
+    const Real& rho0 = ctx->ElRho0;
     Compressed& c = comp.At();
-    if (rho != c.rho || rho0 != c.rho0)
-      c = Compressed{rho, rho0, Cbrt(rho / rho0), 0.48L * std::log(rho / rho0)};
+    if (!(c.answers && SameBits(rho, c.rho) && SameBits(rho0, c.rho0)))
+      c = Compressed{rho, rho0, Cbrt(rho / rho0), 0.48L * std::log(rho / rho0),
+                     !std::isnan(rho) && !std::isnan(rho0)};
     return c;
   }
 
