@@ -131,6 +131,8 @@ bool THydro2T::EnergyPass(const THydrStat& oldBase, const THydrStat& prevBase, R
       // ... which then also gives the electron energies at the previous
       // iterate, where ElPair would.
       const bool elCellEe = elCell && pair && !c.FixTe && c.ElCell.Tag() == c.ElPair.Tag();
+      // ModelE and ModelCv at the previous iterate from one model call.
+      const bool modelEC = eModel && elCell && thermal::ModelPairCvOn(c);
       for (int i = l.first; i <= l.last; ++i) {
         cell.Set(i);
         lastMain = i;
@@ -141,11 +143,13 @@ bool THydro2T::EnergyPass(const THydrStat& oldBase, const THydrStat& prevBase, R
         const TElectronCell* known = elCell ? &ec : nullptr;
         thermal::MainConductivities(c, *this, prev, i, rho, S, known);
 
-        const Real eTip = eModel ? c.ModelE(Tip, rho) : Real{0};
+        const TEosPair mTip = modelEC ? c.ModelEP(Tip, rho) : TEosPair{};
+        const Real eTip = modelEC ? mTip.E : eModel ? c.ModelE(Tip, rho) : Real{0};
         const Real* eKnown = eModel ? &eTip : nullptr;
         const thermal::Exchange xc = thermal::CellExchange(
             c, Tip, Tep, old.T[i], old.Te[i], old.Ee[i], rho, dt, guard,
-            [&] { return prevE.AlphaOld(i, old.Te[i], OldDensity(old, i)); }, eKnown, known);
+            [&] { return prevE.AlphaOld(i, old.Te[i], OldDensity(old, i)); }, eKnown, known,
+            modelEC ? &mTip.Cv : nullptr);
         S.Cip[i] = xc.Cip;
         S.Ce[i] = xc.Ce;
         const Real src = dt * SourcePower(c, i);

@@ -66,9 +66,10 @@ struct TElectronCell {
   Real EeT = 0, EeTe = 0;
 };
 
-// The energy (kJ/g) and pressure (GPa) of an EOS model at one (T, rho).
+// The energy (kJ/g) and pressure (GPa) of an EOS model at one (T, rho), with
+// its heat capacity there (kJ/g/K).
 struct TEosPair {
-  Real E = 0, P = 0;
+  Real E = 0, P = 0, Cv = 0;
 };
 
 using RealFn = Slot<Real(Real, Real)>;  // (T|E|P, rho) -> value
@@ -301,11 +302,11 @@ class SimContext {
   BoolFn EosIsMelted{"EosIsMelted"}, EosIsGas{"EosIsGas"}, EosIsVapour{"EosIsVapour"};
   // --- Model level (before the electron composition; main material) ---
   RealFn ModelE{"ModelE"}, ModelP{"ModelP"}, ModelCv{"ModelCv"};
-  // ModelE and ModelP at one (T, rho) together, from one evaluation of the
-  // model's density terms. Installed with the model's tag, which its ModelE
-  // and ModelP carry too; a caller uses it only while all three carry that
-  // tag (thermal::ModelPairOn), so it never answers for functions installed
-  // after it.
+  // ModelE and ModelP (and ModelCv) at one (T, rho) together, from one
+  // evaluation of the model's density terms. Installed with the model's tag,
+  // which its ModelE, ModelP and ModelCv carry too; a caller uses it only
+  // while they carry that tag (thermal::ModelPairOn, for Cv also ModelCv's
+  // tag), so it never answers for functions installed after it.
   Slot<TEosPair(Real T, Real rho)> ModelEP{"ModelEP"};
   RealFn ModelTofE{"ModelTofE"}, ModelTofP{"ModelTofP"}, ModeldPdT{"ModeldPdT"};
   RealFn TotaldPdT{"TotaldPdT"};

@@ -55,15 +55,18 @@ struct Exchange {
 // gives the coupling at the old level, ElAlpha(Teo, rhoOld). EosE(Tip, rho),
 // when the caller already has it, is passed as *eTip.
 // known, when not null, holds ElCell(Tip, Tep, rho) (ElectronCellOn), which
-// then stands for the electron slots; it is not used with guardCe.
+// then stands for the electron slots; it is not used with guardCe. cvTip,
+// when not null, is ModelCv(Tip, rho) already evaluated (used with known).
 template <class AlphaOld>
 Exchange CellExchange(const SimContext& c, Real Tip, Real Tep, Real Tio, Real Teo, Real Eeo,
                       Real rho, Real dt, bool guardCe, AlphaOld&& alphaOld,
-                      const Real* eTip = nullptr, const TElectronCell* known = nullptr) {
+                      const Real* eTip = nullptr, const TElectronCell* known = nullptr,
+                      const Real* cvTip = nullptr) {
   Exchange x;
   // The lattice heat capacity is kept at least 1 % of its mean E/T, so that
   // the lattice row stays well posed where IonCi is tiny.
-  const Real ci = known ? c.ModelCv(Tip, rho) - known->CeT : IonCiOf(c, Tip, rho);
+  const Real ci =
+      known ? (cvTip ? *cvTip : c.ModelCv(Tip, rho)) - known->CeT : IonCiOf(c, Tip, rho);
   x.Cip = std::max(ci, 0.01L * std::fabs((eTip ? *eTip : c.EosE(Tip, rho)) / Tip));
   Real ce = 0;
   if (guardCe) {
@@ -211,6 +214,10 @@ inline bool ElectronCellOn(const SimContext& c) {
 inline bool ModelPairOn(const SimContext& c) {
   const void* t = c.ModelEP.Tag();
   return t != nullptr && c.ModelE.Tag() == t && c.ModelP.Tag() == t;
+}
+// ... and for ModelCv too.
+inline bool ModelPairCvOn(const SimContext& c) {
+  return ModelPairOn(c) && c.ModelCv.Tag() == c.ModelEP.Tag();
 }
 
 inline bool ElectronPairOn(const SimContext& c) {

@@ -255,6 +255,7 @@ TEST(CellMemo, ModelPairElectronCellAndIonCiGiveTheSeparateSlots) {
       const TEosPair mp = ctx.ModelEP(v.Ti, v.rho);
       EXPECT_EQ(mp.E, ctx.ModelE(v.Ti, v.rho));
       EXPECT_EQ(mp.P, ctx.ModelP(v.Ti, v.rho));
+      EXPECT_EQ(mp.Cv, ctx.ModelCv(v.Ti, v.rho));
       const TElectronCell ec = ctx.ElCell(v.Ti, v.Te, v.rho, twice == 1);
       if (twice == 1) {
         EXPECT_EQ(ec.EeT, ctx.ElEe(v.Ti, v.rho));
@@ -286,9 +287,12 @@ TEST(CellMemo, ModelPairAndElectronCellOnlyWhileTheSlotsAreTheirOwn) {
     const char* what;
     std::function<void(SimContext&)> replace;
     bool modelPair, electronCell;
+    bool modelCv = modelPair;
   } cases[] = {
       {"ModelE restored", [](SimContext& c) { c.ModelE.Install(c.ModelE.Fn()); }, false, true},
       {"ModelP restored", [](SimContext& c) { c.ModelP.Install(c.ModelP.Fn()); }, false, true},
+      {"ModelCv restored", [](SimContext& c) { c.ModelCv.Install(c.ModelCv.Fn()); }, true, true,
+       false},
       {"ElKappa restored", [](SimContext& c) { c.ElKappa.Install(c.ElKappa.Fn()); }, true, false},
       {"IonKappa restored", [](SimContext& c) { c.IonKappa.Install(c.IonKappa.Fn()); }, true,
        false},
@@ -310,10 +314,11 @@ TEST(CellMemo, ModelPairAndElectronCellOnlyWhileTheSlotsAreTheirOwn) {
   for (const auto& k : cases) {
     SCOPED_TRACE(k.what);
     install();
-    ASSERT_TRUE(thermal::ModelPairOn(ctx));
+    ASSERT_TRUE(thermal::ModelPairCvOn(ctx));
     ASSERT_TRUE(thermal::ElectronCellOn(ctx));
     k.replace(ctx);
     EXPECT_EQ(thermal::ModelPairOn(ctx), k.modelPair);
+    EXPECT_EQ(thermal::ModelPairCvOn(ctx), k.modelCv);
     EXPECT_EQ(thermal::ElectronCellOn(ctx), k.electronCell);
   }
   // A model without the pair leaves none behind.

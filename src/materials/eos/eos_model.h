@@ -14,7 +14,8 @@ namespace tessmar {
 // An empty member means the model does not provide that function.
 struct EosModelFunctions {
   std::function<Real(Real, Real)> E, P, Cv, TofE, TofP, dPdT;
-  // E and P at one (T, rho) together, the same values as E and P give.
+  // E, P and Cv at one (T, rho) together, the same values as E, P and Cv
+  // give.
   std::function<TEosPair(Real, Real)> EP;
   // The object the functions share, if any: ModelE, ModelP and ModelEP carry
   // it as their tag, so that a caller can tell whether EosE is still a copy

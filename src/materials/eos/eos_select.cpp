@@ -137,7 +137,7 @@ void InstallModel(SimContext& ctx, const EosModelFunctions& m) {
   ctx.ModelE.InstallTagged(m.E, m.tag);
   ctx.ModelP.InstallTagged(m.P, m.tag);
   if (m.EP) ctx.ModelEP.InstallTagged(m.EP, m.tag);
-  ctx.ModelCv.Install(m.Cv);
+  ctx.ModelCv.InstallTagged(m.Cv, m.tag);
   if (m.TofE) ctx.ModelTofE.Install(m.TofE);
   if (m.TofP) ctx.ModelTofP.Install(m.TofP);
   if (m.dPdT) ctx.ModeldPdT.Install(m.dPdT);

@@ -88,7 +88,7 @@ EosModelFunctions RoseModel(const RoseParams& p, const int* cell) {
   m.P = [&p, cold](const Real& T, const Real& rho) { return cold->P(rho) + p.Gr * p.Cv * rho * T; };
   m.EP = [&p, cold](const Real& T, const Real& rho) {
     const auto& k = cold->EP(rho);
-    return TEosPair{k.e + p.Cv * T, k.p + p.Gr * p.Cv * rho * T};
+    return TEosPair{k.e + p.Cv * T, k.p + p.Gr * p.Cv * rho * T, p.Cv};
   };
   m.Cv = [&p](Real, Real) { return p.Cv; };
   m.TofE = [&p, cold](const Real& E, const Real& rho) { return (E - cold->E(rho)) / p.Cv; };
