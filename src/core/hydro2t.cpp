@@ -15,6 +15,7 @@
 #include <cmath>
 #include <string>
 
+#include "base/fast_math.h"
 #include "core/fracture.h"
 #include "core/heat_source.h"
 #include "core/hydr_stat.h"
@@ -192,6 +193,7 @@ bool THydro2T::EnergyPass(const THydrStat& oldBase, const THydrStat& prevBase, R
         S.D[i] = xc.D;
         S.a[i] = xc.a;
         const Real wgt = xc.D > 0 ? xc.a / xc.D : 0;
+        S.wgt[i] = wgt;
         const Real Cx = xc.Ce + wgt * xc.Cip;
         const Real Mshare = xc.D > 0 ? xc.M * xc.Cip / xc.D : 0;
         // The lattice conduction at the previous iterate enters below, once the
@@ -209,8 +211,7 @@ bool THydro2T::EnergyPass(const THydrStat& oldBase, const THydrStat& prevBase, R
   };
   for (int i = 0; i < N; ++i) {
     if (S.cutE[i] || IsSecond(sd, i, N)) continue;
-    const Real wgt = S.D[i] > 0 ? S.a[i] / S.D[i] : 0;
-    rE[i].F += wgt * (U(i - 1) - U(i)) / S.m[i];
+    rE[i].F += S.wgt[i] * (U(i - 1) - U(i)) / S.m[i];
     // Electrons that would have to fall below zero take the lattice
     // temperature for this pass.
     if (!(rE[i].F > 0)) {
@@ -232,7 +233,10 @@ bool THydro2T::EnergyPass(const THydrStat& oldBase, const THydrStat& prevBase, R
 
   for (int i = 0; i < N; ++i) {
     const Real m = S.m[i];
-    const Real A = S.Wi[i] / m, C = S.Wi[i + 1] / m;
+    // Between cells of the same mass (bit for bit) the face's quotient is the
+    // one the cell before divided.
+    const Real A = i > 0 && SameBits(m, S.m[i - 1]) ? rI[i - 1].C : S.Wi[i] / m;
+    const Real C = S.Wi[i + 1] / m;
     if (IsSecond(sd, i, N)) {
       rI[i].A = A;
       rI[i].C = C;

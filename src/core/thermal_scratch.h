@@ -28,6 +28,7 @@ struct TThermalScratch {
   std::vector<Real> Ce;           // electron heat capacity, 0 where the electrons follow the ions
   std::vector<Real> D;            // ion row diagonal share D_i
   std::vector<Real> a;            // implicit exchange a_i
+  std::vector<Real> wgt;          // a_i/D_i of the electron rows (moving mesh)
   std::vector<Real> R;            // ion residual R_i (with the exchange energy M)
   std::vector<Real> dV;           // change of specific volume over the step
   std::vector<Real> kapE, kapI;   // conductivities of the cells at the previous iterate
@@ -60,7 +61,7 @@ struct TThermalScratch {
     const auto n = static_cast<std::size_t>(N);
     if (rowsE.size() >= n && We.size() >= n + 1) return;
     for (auto* r : {&rowsE, &rowsI}) r->resize(n);
-    for (auto* v : {&rho, &m, &Cip, &Ce, &D, &a, &R, &dV, &kapE, &kapI}) v->resize(n);
+    for (auto* v : {&rho, &m, &Cip, &Ce, &D, &a, &wgt, &R, &dV, &kapE, &kapI}) v->resize(n);
     for (auto* v : {&chTi, &chTe, &chEe, &chPe, &chEi, &chPi}) v->resize(n);
     for (auto* v : {&memoT, &memoTe, &memoRho, &memoEi, &memoEe, &memoTeo, &memoRhoO, &memoAlphaO})
       v->resize(n);

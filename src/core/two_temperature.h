@@ -26,6 +26,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "base/fast_math.h"
 #include "base/fp_guard.h"
 #include "core/hydr_stat.h"
 #include "core/sim_context.h"
@@ -150,7 +151,10 @@ inline void FillElectronFaces(TThermalScratch& S, int N) {
     if (S.cutE[j - 1] || S.cutE[j]) S.We[j] = 0;
   for (int i = 0; i < N; ++i) {
     if (S.cutE[i]) continue;
-    rE[i].A = S.We[i] / S.m[i];
+    // Between cells of the same mass (bit for bit) the face's quotient is the
+    // one the cell before divided.
+    rE[i].A =
+        i > 0 && !S.cutE[i - 1] && SameBits(S.m[i], S.m[i - 1]) ? rE[i - 1].C : S.We[i] / S.m[i];
     rE[i].C = S.We[i + 1] / S.m[i];
     rE[i].B -= rE[i].A + rE[i].C;
   }
