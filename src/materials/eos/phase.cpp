@@ -25,23 +25,17 @@ bool Never(Real, Real) {
 }
 
 namespace {
-constexpr char kNeverTag = 0;
-
 // A predicate slot's answer, without the call when it holds Never.
 bool Holds(const BoolFn& f, Real T, Real rho) {
-  return f.Tag() != &kNeverTag && f(T, rho);
+  return f.Tag() != NeverTag() && f(T, rho);
 }
 }  // namespace
 
-const void* NeverTag() {
-  return &kNeverTag;
-}
-
 void InstallNever(BoolFn& slot) {
-  slot.InstallTagged(Never, &kNeverTag);
+  slot.InstallTagged(Never, NeverTag());
 }
 
-int PhaseCode(const SimContext& ctx, Real T, Real rho) {
+int phase_detail::PhaseCodeCalled(const SimContext& ctx, Real T, Real rho) {
   if (ctx.TabEOS) {
     if (!ctx.TabPhaseFn)
       throw TableUnavailableError(

@@ -116,6 +116,15 @@ TEST_F(PhaseCodeTest, NeverPredicatesAnswerUntilReplaced) {
   EXPECT_EQ(ctx.EosIsGas.Tag(), NeverTag());
   EXPECT_FALSE(ctx.EosIsGas(300, 1));
   EXPECT_EQ(PhaseCode(ctx, 300, 1), 1);
+  ctx.EosIsMelted.Clear();
+  EXPECT_EQ(PhaseCode(ctx, 300, 1), 1);
+  // The table and the model's phase function still come first.
+  ctx.PhaseCodeFn.Install([](Real, Real) { return 4; });
+  EXPECT_EQ(PhaseCode(ctx, 300, 1), 4);
+  ctx.TabEOS = true;
+  EXPECT_THROW(PhaseCode(ctx, 300, 1), TableUnavailableError);
+  ctx.TabEOS = false;
+  ctx.PhaseCodeFn.Clear();
   SetMelted(true);
   EXPECT_EQ(PhaseCode(ctx, 300, 1), 3);
   SetGas(true);
