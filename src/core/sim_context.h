@@ -56,16 +56,6 @@ struct TElectronPair {
   Real EeT = 0, PeT = 0, EeTe = 0, PeTe = 0;
 };
 
-// An electron model's quantities of one cell at its lattice temperature Ti
-// and electron temperature Te: the conductivities ElKappa(Ti, Te, rho) and
-// IonKappa(Ti, rho), the heat capacities ElCe(Ti, rho) and ElCe(Te, rho) and
-// the coupling ElAlpha(Te, rho); when asked for, also the energies
-// ElEe(Ti, rho) and ElEe(Te, rho) (else 0).
-struct TElectronCell {
-  Real kapE = 0, kapI = 0, CeT = 0, CeTe = 0, alpha = 0;
-  Real EeT = 0, EeTe = 0;
-};
-
 // The energy (kJ/g) and pressure (GPa) of an EOS model at one (T, rho), with
 // its heat capacity there (kJ/g/K).
 struct TEosPair {
