@@ -36,4 +36,19 @@ inline Real Cbrt(Real x) {
   return Y * (Y3 + 2 * x) / (2 * Y3 + x);
 }
 
+// Whether two extended reals have the same 80 bits (sign, exponent and
+// mantissa; the padding of the 16-byte type is not compared), by integer
+// loads: an x87 load of an extended real costs several times as much. Values
+// with the same bits give every function the same answer; +0 and -0 differ
+// here, and a NaN equals its own bits.
+inline bool SameBits(const Real& a, const Real& b) {
+  std::uint64_t ma = 0, mb = 0;
+  std::uint16_t ea = 0, eb = 0;
+  std::memcpy(&ma, &a, sizeof ma);
+  std::memcpy(&mb, &b, sizeof mb);
+  std::memcpy(&ea, reinterpret_cast<const char*>(&a) + sizeof ma, sizeof ea);
+  std::memcpy(&eb, reinterpret_cast<const char*>(&b) + sizeof mb, sizeof eb);
+  return ma == mb && ea == eb;
+}
+
 }  // namespace tessmar

@@ -102,11 +102,6 @@ void StepSource(SimContext& ctx, Real t, Real t2) {
     ctx.QextTime = ctx.QextTimeFn ? (ctx.QextTimeFn(t) + ctx.QextTimeFn(t2)) * 0.5L : 0;
 }
 
-Real SourcePower(const SimContext& ctx, int i) {
-  const auto k = static_cast<std::size_t>(i);
-  return k < ctx.QextCell.size() ? ctx.QextCell[k] * ctx.QextTime : 0;
-}
-
 void RemoveSource(SimContext& ctx) {
   ctx.QextTimeFn.Clear();
   ctx.QextTimeIntegral.Clear();

@@ -10,10 +10,9 @@
 // so SourcePower(i)*dt is the energy deposited in cell i during the step.
 
 #include "base/real.h"
+#include "core/sim_context.h"
 
 namespace tessmar {
-
-class SimContext;
 
 // Fill `QextCell` for the present mesh of `State`. first = 0 integrates the
 // whole target: the main material with the space shape (x from its first
@@ -28,8 +27,13 @@ void SetupSource(SimContext& ctx, int first, int count, Real ratio);
 // does not match the mesh, then QextTime := (g(t) + g(t2))/2.
 void StepSource(SimContext& ctx, Real t, Real t2);
 
-// Energy per unit time deposited in cell i during the present step.
-Real SourcePower(const SimContext& ctx, int i);
+// Energy per unit time deposited in cell i during the present step (inline:
+// the thermal passes ask for it in every cell, amid their x87 arithmetic,
+// which a call would spill).
+inline Real SourcePower(const SimContext& ctx, int i) {
+  const auto k = static_cast<std::size_t>(i);
+  return k < ctx.QextCell.size() ? ctx.QextCell[k] * ctx.QextTime : 0;
+}
 
 // Remove the source: the time, space and pre-heating shapes become empty,
 // the amplitudes 0 and every entry of `QextCell` 0 (its length stays).

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <string>
 
+#include "base/fast_math.h"
 #include "core/fracture.h"
 #include "core/heat_source.h"
 #include "core/hydr_stat.h"
@@ -125,18 +126,31 @@ bool THydro2T::EnergyPass(const THydrStat& oldBase, const THydrStat& prevBase, R
       // The lattice energy then needs ModelE(Tip, rho), which is also the
       // EosE of the exchange's floor when EosE is the model's.
       const bool eModel = pair && thermal::EosIsModelE(c);
+      // One electron call for the conductivities and the exchange (not in
+      // the guarded sweep, which evaluates each heat capacity on its own).
+      const bool elCell = !guard && thermal::ElectronCellOn(c);
+      // ... which then also gives the electron energies at the previous
+      // iterate, where ElPair would.
+      const bool elCellEe = elCell && pair && !c.FixTe && c.ElCell.Tag() == c.ElPair.Tag();
+      // ModelE and ModelCv at the previous iterate from one model call.
+      const bool modelEC = eModel && elCell && thermal::ModelPairCvOn(c);
       for (int i = l.first; i <= l.last; ++i) {
         cell.Set(i);
         lastMain = i;
         const Real rho = S.rho[i], m = S.m[i];
         const Real Tip = prev.T[i], Tep = prev.Te[i];
-        thermal::MainConductivities(c, *this, prev, i, rho, S);
+        const bool withEe = elCellEe && prevE.NeedsBoth(i, Tip, Tep, rho);
+        const TElectronCell ec = elCell ? c.ElCell(Tip, Tep, rho, withEe) : TElectronCell{};
+        const TElectronCell* known = elCell ? &ec : nullptr;
+        thermal::MainConductivities(c, *this, prev, i, rho, S, known);
 
-        const Real eTip = eModel ? c.ModelE(Tip, rho) : Real{0};
+        const TEosPair mTip = modelEC ? c.ModelEP(Tip, rho) : TEosPair{};
+        const Real eTip = modelEC ? mTip.E : eModel ? c.ModelE(Tip, rho) : Real{0};
         const Real* eKnown = eModel ? &eTip : nullptr;
         const thermal::Exchange xc = thermal::CellExchange(
             c, Tip, Tep, old.T[i], old.Te[i], old.Ee[i], rho, dt, guard,
-            [&] { return prevE.AlphaOld(i, old.Te[i], OldDensity(old, i)); }, eKnown);
+            [&] { return prevE.AlphaOld(i, old.Te[i], OldDensity(old, i)); }, eKnown, known,
+            modelEC ? &mTip.Cv : nullptr);
         S.Cip[i] = xc.Cip;
         S.Ce[i] = xc.Ce;
         const Real src = dt * SourcePower(c, i);
@@ -149,7 +163,7 @@ bool THydro2T::EnergyPass(const THydrStat& oldBase, const THydrStat& prevBase, R
         Real EiP = 0, EeP = 0;
         const bool both = !c.FixTe && xc.Ce != 0;
         if (both)
-          prevE.EiEe(i, Tip, Tep, rho, pair, eKnown, EiP, EeP);
+          prevE.EiEe(i, Tip, Tep, rho, pair, eKnown, EiP, EeP, withEe ? &ec : nullptr);
         else
           EiP = prevE.Ei(i, Tip, rho);
         const Real Ri = (oldIonEnergy_ ? oldIonEnergy_[i] : old.Ei[i]) - EiP -
@@ -179,6 +193,7 @@ bool THydro2T::EnergyPass(const THydrStat& oldBase, const THydrStat& prevBase, R
         S.D[i] = xc.D;
         S.a[i] = xc.a;
         const Real wgt = xc.D > 0 ? xc.a / xc.D : 0;
+        S.wgt[i] = wgt;
         const Real Cx = xc.Ce + wgt * xc.Cip;
         const Real Mshare = xc.D > 0 ? xc.M * xc.Cip / xc.D : 0;
         // The lattice conduction at the previous iterate enters below, once the
@@ -196,8 +211,7 @@ bool THydro2T::EnergyPass(const THydrStat& oldBase, const THydrStat& prevBase, R
   };
   for (int i = 0; i < N; ++i) {
     if (S.cutE[i] || IsSecond(sd, i, N)) continue;
-    const Real wgt = S.D[i] > 0 ? S.a[i] / S.D[i] : 0;
-    rE[i].F += wgt * (U(i - 1) - U(i)) / S.m[i];
+    rE[i].F += S.wgt[i] * (U(i - 1) - U(i)) / S.m[i];
     // Electrons that would have to fall below zero take the lattice
     // temperature for this pass.
     if (!(rE[i].F > 0)) {
@@ -219,7 +233,10 @@ bool THydro2T::EnergyPass(const THydrStat& oldBase, const THydrStat& prevBase, R
 
   for (int i = 0; i < N; ++i) {
     const Real m = S.m[i];
-    const Real A = S.Wi[i] / m, C = S.Wi[i + 1] / m;
+    // Between cells of the same mass (bit for bit) the face's quotient is the
+    // one the cell before divided.
+    const Real A = i > 0 && SameBits(m, S.m[i - 1]) ? rI[i - 1].C : S.Wi[i] / m;
+    const Real C = S.Wi[i + 1] / m;
     if (IsSecond(sd, i, N)) {
       rI[i].A = A;
       rI[i].C = C;
@@ -301,6 +318,7 @@ bool THydro2T::EnergyPass(const THydrStat& oldBase, const THydrStat& prevBase, R
     c.Padh = l.padh;
     c.Padh2 = 2 * c.Padh;
     const bool pair = thermal::ElectronPairOn(c);
+    const bool modelPair = pair && thermal::ModelPairOn(c);
     for (int i = l.first; i <= l.last; ++i) {
       cell.Set(i);
       const Real rho = S.rho[i];
@@ -378,9 +396,10 @@ bool THydro2T::EnergyPass(const THydrStat& oldBase, const THydrStat& prevBase, R
         Ee[i] = ep.EeTe;
         PeTe = ep.PeTe;
         Pe[i] = tiny(PeTe);
-        Ei[i] = c.ModelE(T[i], rho) - ep.EeT;
+        const TEosPair mp = modelPair ? c.ModelEP(T[i], rho) : TEosPair{c.ModelE(T[i], rho), 0};
+        Ei[i] = mp.E - ep.EeT;
         prevE.Keep(i, T[i], Te[i], rho, Ei[i], Ee[i]);
-        Pi[i] = tiny(c.ModelP(T[i], rho) - ep.PeT);
+        Pi[i] = tiny((modelPair ? mp.P : c.ModelP(T[i], rho)) - ep.PeT);
         PeT = ep.PeT;
       } else {
         Ee[i] = c.ElEe(Te[i], rho);

@@ -56,6 +56,12 @@ struct TElectronPair {
   Real EeT = 0, PeT = 0, EeTe = 0, PeTe = 0;
 };
 
+// The energy (kJ/g) and pressure (GPa) of an EOS model at one (T, rho), with
+// its heat capacity there (kJ/g/K).
+struct TEosPair {
+  Real E = 0, P = 0, Cv = 0;
+};
+
 using RealFn = Slot<Real(Real, Real)>;  // (T|E|P, rho) -> value
 using BoolFn = Slot<bool(Real, Real)>;  // (T, rho) -> predicate
 using IntFn = Slot<int(Real, Real)>;    // (T, rho) -> phase code
@@ -284,6 +290,12 @@ class SimContext {
   BoolFn EosIsMelted{"EosIsMelted"}, EosIsGas{"EosIsGas"}, EosIsVapour{"EosIsVapour"};
   // --- Model level (before the electron composition; main material) ---
   RealFn ModelE{"ModelE"}, ModelP{"ModelP"}, ModelCv{"ModelCv"};
+  // ModelE and ModelP (and ModelCv) at one (T, rho) together, from one
+  // evaluation of the model's density terms. Installed with the model's tag,
+  // which its ModelE, ModelP and ModelCv carry too; a caller uses it only
+  // while they carry that tag (thermal::ModelPairOn, for Cv also ModelCv's
+  // tag), so it never answers for functions installed after it.
+  Slot<TEosPair(Real T, Real rho)> ModelEP{"ModelEP"};
   RealFn ModelTofE{"ModelTofE"}, ModelTofP{"ModelTofP"}, ModeldPdT{"ModeldPdT"};
   RealFn TotaldPdT{"TotaldPdT"};
   // --- Left material ---
@@ -313,6 +325,11 @@ class SimContext {
   // ElPe; a caller uses it only while all three carry that tag, so that it
   // never answers for functions installed after it.
   Slot<TElectronPair(Real T, Real Te, Real rho)> ElPair{"ElPair"};
+  // The conductivities, heat capacities and coupling of one cell in one call
+  // (instead of five), with the same values, and with `energies` its two
+  // electron energies; tagged like ElPair, and used only while ElKappa,
+  // IonKappa, ElCe and ElAlpha (for the energies ElEe) carry its tag.
+  Slot<TElectronCell(Real Ti, Real Te, Real rho, bool energies)> ElCell{"ElCell"};
   // Material-specific parts of the metal pages, combined with the free electrons.
   RealFn MatEe{"MatEe"}, MatPe{"MatPe"}, MatCe{"MatCe"}, MatDPeDTe{"MatDPeDTe"};
   // --- Shared electron parameters, read by the slot functions at call time ---

@@ -71,7 +71,9 @@ bool TThermState::EnergyPass(const THydrStat& oldBase, const THydrStat& prevBase
   const int sd = c.ShiftDiv;
   TEvalCellScope cell(S);
 
-  // Conductivities at the previous iterate.
+  // Conductivities at the previous iterate; with one electron call per cell
+  // (ElCell) also the heat capacities and coupling the exchange asks for.
+  const bool elCell = thermal::ElectronCellOn(c);
   for (int i = 0; i < N; ++i) {
     cell.Set(i);
     const Real rho = Density(i);
@@ -83,7 +85,8 @@ bool TThermState::EnergyPass(const THydrStat& oldBase, const THydrStat& prevBase
       S.kapE[i] = 0;
       continue;
     }
-    thermal::MainConductivities(c, *this, prev, i, rho, S);
+    if (elCell) S.elCell[i] = c.ElCell(Tip, prev.Te[i], rho, false);
+    thermal::MainConductivities(c, *this, prev, i, rho, S, elCell ? &S.elCell[i] : nullptr);
   }
   thermal::Faces(c, *this, S, N, dt);
   // The lattice heat flow from cell i+1 into cell i at the previous iterate,
@@ -113,9 +116,11 @@ bool TThermState::EnergyPass(const THydrStat& oldBase, const THydrStat& prevBase
       lastMain = i;
       const Real rho = S.rho[i], m = S.m[i];
       const Real Tip = prev.T[i], Tep = prev.Te[i];
-      const thermal::Exchange x =
-          thermal::CellExchange(c, Tip, Tep, old.T[i], old.Te[i], old.Ee[i], rho, dt, guard,
-                                [&] { return prevE.AlphaOld(i, old.Te[i], OldDensity(old, i)); });
+      // (not in the guarded sweep, which evaluates each heat capacity on its own)
+      const thermal::Exchange x = thermal::CellExchange(
+          c, Tip, Tep, old.T[i], old.Te[i], old.Ee[i], rho, dt, guard,
+          [&] { return prevE.AlphaOld(i, old.Te[i], OldDensity(old, i)); }, nullptr,
+          elCell && !guard ? &S.elCell[i] : nullptr);
       const Real src = dt * SourcePower(c, i);
       const Real Ri = old.Ei[i] - prevE.Ei(i, Tip, rho);
       S.Cip[i] = x.Cip;

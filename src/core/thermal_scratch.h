@@ -11,6 +11,16 @@
 
 namespace tessmar {
 
+// An electron model's quantities of one cell at its lattice temperature Ti
+// and electron temperature Te: the conductivities ElKappa(Ti, Te, rho) and
+// IonKappa(Ti, rho), the heat capacities ElCe(Ti, rho) and ElCe(Te, rho) and
+// the coupling ElAlpha(Te, rho); when asked for, also the energies
+// ElEe(Ti, rho) and ElEe(Te, rho) (else 0).
+struct TElectronCell {
+  Real kapE = 0, kapI = 0, CeT = 0, CeTe = 0, alpha = 0;
+  Real EeT = 0, EeTe = 0;
+};
+
 // One layer of main-material cells [first, last] with its material and its
 // adhesion pressure; without a layer table the main material is one layer.
 struct TLayerSpan {
@@ -22,15 +32,19 @@ struct TThermalScratch {
   std::vector<TRow> rowsE;  // electron rows (two-temperature classes)
   std::vector<TRow> rowsI;  // ion rows, or the rows of the one-temperature pass
   TSweepWork sweep;
-  std::vector<Real> We, Wi;       // face conductances times the face factor, per node 0..N
-  std::vector<Real> rho, m;       // density and mass of each cell of the target
-  std::vector<Real> Cip;          // ion heat capacity with its floor
-  std::vector<Real> Ce;           // electron heat capacity, 0 where the electrons follow the ions
-  std::vector<Real> D;            // ion row diagonal share D_i
-  std::vector<Real> a;            // implicit exchange a_i
-  std::vector<Real> R;            // ion residual R_i (with the exchange energy M)
-  std::vector<Real> dV;           // change of specific volume over the step
-  std::vector<Real> kapE, kapI;   // conductivities of the cells at the previous iterate
+  std::vector<Real> We, Wi;      // face conductances times the face factor, per node 0..N
+  std::vector<Real> rho, m;      // density and mass of each cell of the target
+  std::vector<Real> Cip;         // ion heat capacity with its floor
+  std::vector<Real> Ce;          // electron heat capacity, 0 where the electrons follow the ions
+  std::vector<Real> D;           // ion row diagonal share D_i
+  std::vector<Real> a;           // implicit exchange a_i
+  std::vector<Real> wgt;         // a_i/D_i of the electron rows (moving mesh)
+  std::vector<Real> R;           // ion residual R_i (with the exchange energy M)
+  std::vector<Real> dV;          // change of specific volume over the step
+  std::vector<Real> kapE, kapI;  // conductivities of the cells at the previous iterate
+  // The electron model's quantities of each main cell at the previous iterate
+  // (ElCell), where the fixed-mesh pass asked for them with the conductivities.
+  std::vector<TElectronCell> elCell;
   std::vector<char> cutE;         // the cell's electron row is cut from its neighbours
   std::vector<char> skipP;        // the cell's pressure change is not collected
   std::vector<char> skipE;        // ... nor its ion-energy change
@@ -60,11 +74,12 @@ struct TThermalScratch {
     const auto n = static_cast<std::size_t>(N);
     if (rowsE.size() >= n && We.size() >= n + 1) return;
     for (auto* r : {&rowsE, &rowsI}) r->resize(n);
-    for (auto* v : {&rho, &m, &Cip, &Ce, &D, &a, &R, &dV, &kapE, &kapI}) v->resize(n);
+    for (auto* v : {&rho, &m, &Cip, &Ce, &D, &a, &wgt, &R, &dV, &kapE, &kapI}) v->resize(n);
     for (auto* v : {&chTi, &chTe, &chEe, &chPe, &chEi, &chPi}) v->resize(n);
     for (auto* v : {&memoT, &memoTe, &memoRho, &memoEi, &memoEe, &memoTeo, &memoRhoO, &memoAlphaO})
       v->resize(n);
     memoAlphaSweep.resize(n, -1);
+    elCell.resize(n);
     We.resize(n + 1);
     Wi.resize(n + 1);
     for (auto* c : {&cutE, &skipP, &skipE}) c->resize(n);

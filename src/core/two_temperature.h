@@ -26,12 +26,20 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "base/fast_math.h"
 #include "base/fp_guard.h"
 #include "core/hydr_stat.h"
 #include "core/sim_context.h"
 #include "core/thermal_common.h"
 
 namespace tessmar::thermal {
+
+// IonCi(T, rho); the composition ModelCv - ElCe (IonCi tagged with ElCe) is
+// formed here, without the slot between.
+inline Real IonCiOf(const SimContext& c, Real T, Real rho) {
+  if (c.IonCi.Tag() != &c.ElCe) return c.IonCi(T, rho);
+  return c.ModelCv(T, rho) - (c.ElCe ? c.ElCe(T, rho) : 0);
+}
 
 struct Exchange {
   Real Cip = 0;  // lattice heat capacity with its floor, kJ/g/K
@@ -47,14 +55,19 @@ struct Exchange {
 // (see CellLoop); otherwise a non-finite value alone makes it 0. alphaOld()
 // gives the coupling at the old level, ElAlpha(Teo, rhoOld). EosE(Tip, rho),
 // when the caller already has it, is passed as *eTip.
+// known, when not null, holds ElCell(Tip, Tep, rho) (ElectronCellOn), which
+// then stands for the electron slots; it is not used with guardCe. cvTip,
+// when not null, is ModelCv(Tip, rho) already evaluated (used with known).
 template <class AlphaOld>
 Exchange CellExchange(const SimContext& c, Real Tip, Real Tep, Real Tio, Real Teo, Real Eeo,
                       Real rho, Real dt, bool guardCe, AlphaOld&& alphaOld,
-                      const Real* eTip = nullptr) {
+                      const Real* eTip = nullptr, const TElectronCell* known = nullptr,
+                      const Real* cvTip = nullptr) {
   Exchange x;
   // The lattice heat capacity is kept at least 1 % of its mean E/T, so that
   // the lattice row stays well posed where IonCi is tiny.
-  const Real ci = c.IonCi(Tip, rho);
+  const Real ci =
+      known ? (cvTip ? *cvTip : c.ModelCv(Tip, rho)) - known->CeT : IonCiOf(c, Tip, rho);
   x.Cip = std::max(ci, 0.01L * std::fabs((eTip ? *eTip : c.EosE(Tip, rho)) / Tip));
   Real ce = 0;
   if (guardCe) {
@@ -68,7 +81,7 @@ Exchange CellExchange(const SimContext& c, Real Tip, Real Tep, Real Tio, Real Te
     }
     if (guard.Failed(ce)) ce = 0;
   } else {
-    ce = c.ElCe ? c.ElCe(Tep, rho) : 0;
+    ce = known ? known->CeTe : c.ElCe ? c.ElCe(Tep, rho) : 0;
     if (!std::isfinite(ce)) ce = 0;
   }
   // Electrons whose heat capacity is negligible against their mean heat
@@ -79,7 +92,7 @@ Exchange CellExchange(const SimContext& c, Real Tip, Real Tep, Real Tio, Real Te
     x.D = x.Cip;
     return x;
   }
-  Real a = c.ElAlpha(Tep, rho) * dt;
+  Real a = (known ? known->alpha : c.ElAlpha(Tep, rho)) * dt;
   const Real L = Tep - Tip;
   const Real Pd = Teo - Tio;
   Real theta = 1;
@@ -101,11 +114,13 @@ Exchange CellExchange(const SimContext& c, Real Tip, Real Tep, Real Tio, Real Te
 // The lattice and electron conductivities of main-material cell i at the
 // previous iterate (rho of the target), the electron one limited by the
 // electron temperature step to the cell before when that is main material.
+// known: ElCell(Tip, Tep, rho) as in CellExchange.
 inline void MainConductivities(const SimContext& c, const TThermState& s, const TThermState& prev,
-                               int i, Real rho, TThermalScratch& S) {
+                               int i, Real rho, TThermalScratch& S,
+                               const TElectronCell* known = nullptr) {
   const Real Tip = prev.T[i], Tep = prev.Te[i];
-  S.kapI[i] = c.IonKappa ? c.IonKappa(Tip, rho) : 0;
-  Real ke = c.ElKappa ? c.ElKappa(Tip, Tep, rho) : 0;
+  S.kapI[i] = known ? known->kapI : c.IonKappa ? c.IonKappa(Tip, rho) : 0;
+  Real ke = known ? known->kapE : c.ElKappa ? c.ElKappa(Tip, Tep, rho) : 0;
   if (i > 0 && !IsSecond(c.ShiftDiv, i - 1, s.CellCount()))
     ke = LimitKappa(ke, Tep - prev.Te[i - 1], s.x[i] - s.x[i - 1], c.FluxLimit);
   S.kapE[i] = ke;
@@ -136,7 +151,10 @@ inline void FillElectronFaces(TThermalScratch& S, int N) {
     if (S.cutE[j - 1] || S.cutE[j]) S.We[j] = 0;
   for (int i = 0; i < N; ++i) {
     if (S.cutE[i]) continue;
-    rE[i].A = S.We[i] / S.m[i];
+    // Between cells of the same mass (bit for bit) the face's quotient is the
+    // one the cell before divided.
+    rE[i].A =
+        i > 0 && !S.cutE[i - 1] && SameBits(S.m[i], S.m[i - 1]) ? rE[i - 1].C : S.We[i] / S.m[i];
     rE[i].C = S.We[i + 1] / S.m[i];
     rE[i].B -= rE[i].A + rE[i].C;
   }
@@ -187,6 +205,25 @@ inline bool EosIsModelE(const SimContext& c) {
   return c.EosE.Tag() != nullptr && c.EosE.Tag() == c.ModelE.Tag();
 }
 
+// Whether ElCell answers for ElKappa, IonKappa, ElCe and ElAlpha, and IonCi
+// is ModelCv - ElCe.
+inline bool ElectronCellOn(const SimContext& c) {
+  const void* t = c.ElCell.Tag();
+  return t != nullptr && c.ElKappa.Tag() == t && c.IonKappa.Tag() == t && c.ElCe.Tag() == t &&
+         c.ElAlpha.Tag() == t && c.IonCi.Tag() == &c.ElCe;
+}
+
+// Whether ModelEP answers for ModelE and ModelP: a cell's lattice energy and
+// pressure at one (T, rho) then take one model call.
+inline bool ModelPairOn(const SimContext& c) {
+  const void* t = c.ModelEP.Tag();
+  return t != nullptr && c.ModelE.Tag() == t && c.ModelP.Tag() == t;
+}
+// ... and for ModelCv too.
+inline bool ModelPairCvOn(const SimContext& c) {
+  return ModelPairOn(c) && c.ModelCv.Tag() == c.ModelEP.Tag();
+}
+
 inline bool ElectronPairOn(const SimContext& c) {
   const void* t = c.ElPair.Tag();
   return t != nullptr && c.ElEe.Tag() == t && c.ElPe.Tag() == t && c.IonEi.Tag() == &c.ElEe &&
@@ -221,8 +258,10 @@ class PrevEnergies {
   // Both energies of cell i at once: with ElPair on (ElectronPairOn) a cell
   // that needs both evaluates them in one electron call.
   // modelE, when not null, is ModelE(T, rho) already evaluated.
-  void EiEe(int i, Real T, Real Te, Real rho, bool pair, const Real* modelE, Real& ei,
-            Real& ee) const {
+  // known, when not null, holds ElCell(T, Te, rho) with its energies, which
+  // then stand for ElPair's.
+  void EiEe(int i, Real T, Real Te, Real rho, bool pair, const Real* modelE, Real& ei, Real& ee,
+            const TElectronCell* known = nullptr) const {
     const bool hitI = on_ && S_.memoT[i] == T && S_.memoRho[i] == rho;
     const bool hitE = on_ && S_.memoTe[i] == Te && S_.memoRho[i] == rho;
     if (!pair || hitI || hitE) {
@@ -230,9 +269,18 @@ class PrevEnergies {
       ee = hitE ? S_.memoEe[i] : c_.ElEe(Te, rho);
       return;
     }
+    if (known) {
+      ei = (modelE ? *modelE : c_.ModelE(T, rho)) - known->EeT;
+      ee = known->EeTe;
+      return;
+    }
     const TElectronPair p = c_.ElPair(T, Te, rho);
     ei = (modelE ? *modelE : c_.ModelE(T, rho)) - p.EeT;
     ee = p.EeTe;
+  }
+  // Whether EiEe would evaluate both energies of cell i (neither is kept).
+  [[nodiscard]] bool NeedsBoth(int i, Real T, Real Te, Real rho) const {
+    return !(on_ && S_.memoRho[i] == rho && (S_.memoT[i] == T || S_.memoTe[i] == Te));
   }
   // The coupling ElAlpha(Teo, rhoOld) at the old level of cell i: the same in
   // every pass of a step, so it is kept from the last sweep of the pass before

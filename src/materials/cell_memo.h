@@ -27,7 +27,10 @@ class CellMemo {
     const int k = cell_ != nullptr ? *cell_ : -1;
     if (k < 0 || k >= kMaxCells) return last_;
     const auto n = static_cast<std::size_t>(k);
-    if (n >= cells_.size()) cells_.resize(std::max(n + 1, 2 * cells_.size()));
+    if (n >= size_) {
+      cells_.resize(std::max(n + 1, 2 * cells_.size()));
+      size_ = cells_.size();
+    }
     return cells_[n];
   }
 
@@ -36,6 +39,7 @@ class CellMemo {
   static constexpr int kMaxCells = 1 << 20;
   const int* cell_;
   std::vector<Entry> cells_;
+  std::size_t size_ = 0;  // cells_.size(), kept (the vector's divides by the entry's size)
   Entry last_;
 };
 

@@ -4,6 +4,7 @@
 
 #include <cfenv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "base/fast_math.h"
@@ -165,6 +166,39 @@ TEST(FastMath, CubeRootKeepsTheExtendedPrecision) {
         << k;
   }
   EXPECT_TRUE(std::isnan(Cbrt(std::numeric_limits<Real>::quiet_NaN())));
+}
+
+// The key comparison of the material memories: the 80 bits of the value, not
+// the padding of its 16 bytes (which differs between copies made by x87
+// stores and by memset or memcpy), and a value is not its neighbour.
+TEST(FastMath, SameBitsComparesTheValueNotThePadding) {
+  const Real nan = std::numeric_limits<Real>::quiet_NaN();
+  const struct {
+    Real a, b;
+    bool same;
+  } cases[] = {
+      {2.7145187012789487L, 2.7145187012789487L, true},
+      {2.7145187012789487L, std::nextafter(2.7145187012789487L, Real{3}), false},
+      {1, -1, false},
+      {0, -Real{0}, false},
+      {1e-4940L, 1e-4940L, true},  // subnormal
+      {nan, nan, true},
+      {std::numeric_limits<Real>::infinity(), -std::numeric_limits<Real>::infinity(), false},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(static_cast<double>(k.a));
+    // Copies whose padding bytes differ.
+    unsigned char ba[sizeof(Real)], bb[sizeof(Real)];
+    std::memset(ba, 0x00, sizeof ba);
+    std::memset(bb, 0xA5, sizeof bb);
+    std::memcpy(ba, &k.a, 10);
+    std::memcpy(bb, &k.b, 10);
+    Real ra = 0, rb = 0;
+    std::memcpy(&ra, ba, sizeof ra);
+    std::memcpy(&rb, bb, sizeof rb);
+    EXPECT_EQ(SameBits(ra, rb), k.same);
+    EXPECT_EQ(SameBits(k.a, k.b), k.same);
+  }
 }
 
 }  // namespace

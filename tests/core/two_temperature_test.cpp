@@ -1,9 +1,12 @@
 // The two-temperature thermal model on a fixed mesh (TThermState): the
 // electron-ion relaxation against its closed forms, the energy balance with
 // conduction, the source and the second material.
+#include "core/two_temperature.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "core/hydr_stat.h"
 #include "core/sim_context.h"
@@ -85,7 +88,8 @@ TEST(Relaxation, ConstantHeatCapacitiesDecayExponentially) {
     const auto& s = static_cast<const TThermState&>(*ctx.State);
     const Real exact = (Te0 - Ti0) * std::exp(-rate * t);
     for (int i = 0; i < 4; ++i)
-      EXPECT_NEAR(s.Te[i] - s.T[i], exact, 5e-3L * exact) << "t*rate=" << static_cast<double>(t * rate);
+      EXPECT_NEAR(s.Te[i] - s.T[i], exact, 5e-3L * exact)
+          << "t*rate=" << static_cast<double>(t * rate);
     EXPECT_NEAR(Energy(ctx), e0, 1e-13L * e0);
   }
 }
@@ -117,13 +121,19 @@ TEST(Relaxation, DegenerateElectronsFollowTheImplicitClosedForm) {
     ctx.dtMax = t / 200;
     test::RunTo(ctx, t, ctx.dtMax / 4);
     const auto& s = static_cast<const TThermState&>(*ctx.State);
-    EXPECT_NEAR(s.Te[1] - r1, TeTarget - r1, 5e-3L * (TeTarget - r1)) << "fraction " << static_cast<double>(frac);
+    EXPECT_NEAR(s.Te[1] - r1, TeTarget - r1, 5e-3L * (TeTarget - r1))
+        << "fraction " << static_cast<double>(frac);
     EXPECT_NEAR(Energy(ctx), e0, 1e-13L * e0);
   }
 }
 
 TEST(Relaxation, EqualTemperaturesWithAStrongCouplingStayEqual) {
-  Material m{[](Real) { return Real{3e-4L}; }, [](Real Te) { return 3e-4L * Te; }, 2e-3L, 1e15L, 1e-3L, 1e-4L};
+  Material m{[](Real) { return Real{3e-4L}; },
+             [](Real Te) { return 3e-4L * Te; },
+             2e-3L,
+             1e15L,
+             1e-3L,
+             1e-4L};
   SimContext ctx;
   BuildFilm(ctx, 8, 1e-5L, 2.7L);
   Install(ctx, m);
@@ -141,8 +151,12 @@ TEST(TwoTemperatureFilm, ConductionAndSourceKeepTheEnergyBalanceWithASecondMater
   // A film heated at its outer end by the source, its electrons and lattice
   // conducting, its lattice in contact with a glass at the left that also takes
   // the film's electron heat (AddQeg): every joule is accounted for.
-  Material m{[](Real Te) { return 1e-7L * Te; }, [](Real Te) { return 0.5e-7L * Te * Te; }, 2.4e-3L, 3e9L,
-             2e-3L, 2e-4L};
+  Material m{[](Real Te) { return 1e-7L * Te; },
+             [](Real Te) { return 0.5e-7L * Te * Te; },
+             2.4e-3L,
+             3e9L,
+             2e-3L,
+             2e-4L};
   // The glass on either side of the film: at the left (ShiftDiv > 0) and,
   // mirrored, at the right (ShiftDiv < 0).
   for (int side : {1, -1}) {
@@ -213,12 +227,66 @@ TEST(TwoTemperatureFilm, ElectronLessCellsHandTheirSourceOnWithoutTouchingTheOld
   ctx.dtMax = dt;
   ctx.Running = true;
   ASSERT_TRUE(TryStep(ctx, dt, true));
-  EXPECT_EQ(static_cast<const TThermState&>(*ctx.State).Ee, before) << "the old level stays as it was";
+  EXPECT_EQ(static_cast<const TThermState&>(*ctx.State).Ee, before)
+      << "the old level stays as it was";
   ctx.SwapStates();
   const auto& s = static_cast<const TThermState&>(*ctx.State);
   EXPECT_NEAR(Energy(ctx) - e0, 5e5L * 1e-12L, 1e-12L * 5e5L * 1e-12L);
   EXPECT_EQ(s.T[1], 300) << "cell 1 kept nothing";
   EXPECT_GT(s.T[3], 300) << "the last cell's lattice took the source";
+}
+
+}  // namespace
+}  // namespace tessmar
+
+namespace tessmar {
+namespace {
+
+// The electron rows' face coefficients are W_i/m_i and W_{i+1}/m_i, whether a
+// quotient is divided afresh or, between cells of the same mass, taken from
+// the row before; a cut row and the faces beside it carry nothing. Masses
+// that differ by one unit in the last place must not share a quotient, and a
+// cut row's (unset) C must not be taken for its neighbour's A.
+TEST(ElectronFaces, EveryRowHasItsOwnQuotients) {
+  const Real m0 = 1.37e-7L;
+  const Real m1 = std::nextafter(m0, Real{1});
+  const struct {
+    const char* what;
+    std::vector<Real> m;
+    std::vector<char> cut;
+  } cases[] = {
+      {"equal masses", {m0, m0, m0, m0, m0}, {0, 0, 0, 0, 0}},
+      {"one ulp apart", {m0, m1, m0, m1, m1}, {0, 0, 0, 0, 0}},
+      {"cut rows", {m0, m0, m0, m0, m0}, {0, 1, 0, 0, 1}},
+      {"own masses", {1, 2, 3, 2, 1}, {1, 0, 0, 0, 0}},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    const int N = static_cast<int>(k.m.size());
+    TThermalScratch S;
+    S.Reserve(N);
+    for (int j = 0; j <= N; ++j) S.We[j] = j == 0 || j == N ? 0 : -3.1L * j - 0.7L;
+    for (int i = 0; i < N; ++i) {
+      S.m[i] = k.m[i];
+      S.cutE[i] = k.cut[i];
+      // A cut row holds the lattice temperature; its C is never set.
+      S.rowsE[i] = k.cut[i] ? TRow{0, 1, 99, 300} : TRow{0, 5, 0, 1};
+    }
+    std::vector<Real> W(S.We.begin(), S.We.begin() + N + 1);
+    thermal::FillElectronFaces(S, N);
+    for (int i = 0; i < N; ++i) {
+      SCOPED_TRACE(i);
+      if (k.cut[i]) {
+        EXPECT_EQ(S.rowsE[i].B, 1);
+        continue;
+      }
+      const bool left = i > 0 && !k.cut[i - 1], right = i + 1 < N && !k.cut[i + 1];
+      const Real A = left ? W[i] / k.m[i] : 0, C = right ? W[i + 1] / k.m[i] : 0;
+      EXPECT_EQ(S.rowsE[i].A, A);
+      EXPECT_EQ(S.rowsE[i].C, C);
+      EXPECT_EQ(S.rowsE[i].B, 5 - (A + C));
+    }
+  }
 }
 
 }  // namespace

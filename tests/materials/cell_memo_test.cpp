@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "base/slot.h"
@@ -224,6 +225,106 @@ TEST(CellMemo, ElectronPairGivesTheSeparateSlotsAndOnlyWhileTheyAreItsOwn) {
   EXPECT_TRUE(thermal::EosIsModelE(ctx));
   ctx.EosE.Install(ctx.EosE.Fn());
   EXPECT_FALSE(thermal::EosIsModelE(ctx));
+}
+
+// Rose's energy and pressure at one (T, rho) from one lookup (ModelEP), a
+// cell's conductivities, heat capacities and coupling from one electron call
+// (ElCell) and the exchange's IonCi formed as ModelCv - ElCe: each gives
+// exactly the separate slots' values, in the visits' order (the memories
+// answer some of them), across a change of Rose's curve and of rho_md.
+TEST(CellMemo, ModelPairElectronCellAndIonCiGiveTheSeparateSlots) {
+  SimContext ctx;
+  RoseParams& p = EosParamsOf(ctx).Rose;
+  SetAlRose(p);
+  SelectEOS(ctx, eq_type::kRose, 0, false, false);
+  InstallSimpleMetall(ctx, AlConstants());
+  ctx.ElAlphaRho = 3.5e8L;
+  ASSERT_TRUE(thermal::ModelPairOn(ctx));
+  ASSERT_TRUE(thermal::ElectronCellOn(ctx));
+  for (std::size_t n = 0; n < kVisits.size(); ++n) {
+    const Visit& v = kVisits[n];
+    if (n == 6) {
+      p.B = 80;
+      p.Derive();
+    }
+    SCOPED_TRACE(testing::Message() << "visit " << n);
+    ctx.Thermal.EvalCell = v.cell;
+    ctx.ElRhoMd = v.rhoMd;
+    ctx.ElRho0 = v.rho0;
+    for (int twice = 0; twice < 2; ++twice) {
+      const TEosPair mp = ctx.ModelEP(v.Ti, v.rho);
+      EXPECT_EQ(mp.E, ctx.ModelE(v.Ti, v.rho));
+      EXPECT_EQ(mp.P, ctx.ModelP(v.Ti, v.rho));
+      EXPECT_EQ(mp.Cv, ctx.ModelCv(v.Ti, v.rho));
+      const TElectronCell ec = ctx.ElCell(v.Ti, v.Te, v.rho, twice == 1);
+      if (twice == 1) {
+        EXPECT_EQ(ec.EeT, ctx.ElEe(v.Ti, v.rho));
+        EXPECT_EQ(ec.EeTe, ctx.ElEe(v.Te, v.rho));
+      }
+      EXPECT_EQ(ec.kapE, ctx.ElKappa(v.Ti, v.Te, v.rho));
+      EXPECT_EQ(ec.kapI, ctx.IonKappa(v.Ti, v.rho));
+      EXPECT_EQ(ec.CeT, ctx.ElCe(v.Ti, v.rho));
+      EXPECT_EQ(ec.CeTe, ctx.ElCe(v.Te, v.rho));
+      EXPECT_EQ(ec.alpha, ctx.ElAlpha(v.Te, v.rho));
+      EXPECT_EQ(thermal::IonCiOf(ctx, v.Ti, v.rho), ctx.IonCi(v.Ti, v.rho));
+      EXPECT_EQ(ctx.ModelCv(v.Ti, v.rho) - ec.CeT, ctx.IonCi(v.Ti, v.rho));
+    }
+  }
+}
+
+// The gates of ModelEP and ElCell close as soon as any slot they stand for
+// holds another function (a layer's functions restored from its record,
+// another model installed over one of them), and open again with a new
+// installation of the model.
+TEST(CellMemo, ModelPairAndElectronCellOnlyWhileTheSlotsAreTheirOwn) {
+  SimContext ctx;
+  SetAlRose(EosParamsOf(ctx).Rose);
+  auto install = [&] {
+    SelectEOS(ctx, eq_type::kRose, 0, false, false);
+    InstallSimpleMetall(ctx, AlConstants());
+  };
+  const struct {
+    const char* what;
+    std::function<void(SimContext&)> replace;
+    bool modelPair, electronCell;
+    bool modelCv = modelPair;
+  } cases[] = {
+      {"ModelE restored", [](SimContext& c) { c.ModelE.Install(c.ModelE.Fn()); }, false, true},
+      {"ModelP restored", [](SimContext& c) { c.ModelP.Install(c.ModelP.Fn()); }, false, true},
+      {"ModelCv restored", [](SimContext& c) { c.ModelCv.Install(c.ModelCv.Fn()); }, true, true,
+       false},
+      {"ElKappa restored", [](SimContext& c) { c.ElKappa.Install(c.ElKappa.Fn()); }, true, false},
+      {"IonKappa restored", [](SimContext& c) { c.IonKappa.Install(c.IonKappa.Fn()); }, true,
+       false},
+      {"ElCe restored", [](SimContext& c) { c.ElCe.Install(c.ElCe.Fn()); }, true, false},
+      {"ElAlpha restored", [](SimContext& c) { c.ElAlpha.Install(c.ElAlpha.Fn()); }, true, false},
+      {"IonCi restored", [](SimContext& c) { c.IonCi.Install(c.IonCi.Fn()); }, true, false},
+      {"electrons in the EOS", [](SimContext& c) { SelectEOS(c, eq_type::kRose, 0, true, false); },
+       true, false},
+      {"another EOS", [](SimContext& c) { SelectEOS(c, eq_type::kIdealGas, 0, false, false); },
+       false, true},
+      {"a second model's ElCe",
+       [](SimContext& c) {
+         SimContext other;
+         InstallSimpleMetall(other, AlConstants());
+         c.ElCe.CopyFrom(other.ElCe);
+       },
+       true, false},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    install();
+    ASSERT_TRUE(thermal::ModelPairCvOn(ctx));
+    ASSERT_TRUE(thermal::ElectronCellOn(ctx));
+    k.replace(ctx);
+    EXPECT_EQ(thermal::ModelPairOn(ctx), k.modelPair);
+    EXPECT_EQ(thermal::ModelPairCvOn(ctx), k.modelCv);
+    EXPECT_EQ(thermal::ElectronCellOn(ctx), k.electronCell);
+  }
+  // A model without the pair leaves none behind.
+  install();
+  SelectEOS(ctx, eq_type::kIdealGas, 0, false, false);
+  EXPECT_TRUE(ctx.ModelEP.Empty());
 }
 
 }  // namespace

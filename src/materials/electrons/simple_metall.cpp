@@ -43,35 +43,41 @@ struct SimpleMetalModel {
   Real ki = 0, br = 0;
 
   // The density terms of a cell, kept per cell in a pass (CellMemo) and only
-  // while finite, so that a failure among them is raised at every call.
+  // while finite, so that a failure among them is raised at every call. Keys
+  // are compared bit for bit (SameBits); an entry answers only while its
+  // `answers` holds.
   static constexpr Real kNoKey = std::numeric_limits<Real>::quiet_NaN();
   // rho^(2/3) and gamma(rho).
   struct Dense {
     Real rho = kNoKey, r23 = 0, gamma = 0;
+    bool answers = false;
   };
   CellMemo<Dense> dense;
   const Dense& DenseAt(Real rho) {
     Dense& d = dense.At();
-    if (rho != d.rho) {
+    if (!(d.answers && SameBits(rho, d.rho))) {
       const Real r23 = Pow23(rho);
       const Real g = gas.Gamma(r23);
-      d = Dense{std::isfinite(g) && std::isfinite(r23) ? rho : kNoKey, r23, g};
+      const bool finite = std::isfinite(g) && std::isfinite(r23);
+      d = Dense{finite ? rho : kNoKey, r23, g, finite};
     }
     return d;
   }
   // The share (1 - rho_md/rho) of free electrons and G = gamma(rho - rho_md).
   struct Free {
     Real rho = kNoKey, md = 0, share = 0, G = 0;
+    bool answers = false;
   };
   CellMemo<Free> free;
   const Free& FreeAt(Real rho, Real md) {
     Free& f = free.At();
-    if (rho != f.rho || md != f.md) {
+    if (!(f.answers && SameBits(rho, f.rho) && SameBits(md, f.md))) {
       const Real share = 1 - md / rho;
       // Without a threshold gamma(rho - 0) is the dense gamma(rho): its cube
       // root is taken once.
       const Real G = md == 0 ? DenseAt(rho).gamma : gas.Gamma(Pow23(rho - md));
-      f = Free{std::isfinite(share) && std::isfinite(G) ? rho : kNoKey, md, share, G};
+      const bool finite = std::isfinite(share) && std::isfinite(G);
+      f = Free{finite ? rho : kNoKey, md, share, G, finite};
     }
     return f;
   }
@@ -116,22 +122,29 @@ struct SimpleMetalModel {
     ee_[eeNext_] = EeMemo{Te, rho, md, e};
     return e;
   }
-  // The same value without the memory of the last two: for ElPair, whose
-  // callers ask for each (Te, rho) once.
-  Real EeOnce(Real Te, Real rho) {
+  // The same value at two temperatures of one density, without the memory of
+  // the last two (for ElPair and ElCell, whose callers ask for each (Te, rho)
+  // once), the free-electron terms looked up once.
+  void EeTwice(Real T, Real Te, Real rho, Real& eT, Real& eTe) {
     const Real md = ctx->ElRhoMd;
-    if (rho <= md) return 0;
-    if (!(std::fabs(Te) < 1e1000L)) return 0;
-    const Real e0 = EeOf(Te, rho, md);
-    return std::isfinite(e0) ? e0 : 0;
+    eT = eTe = 0;
+    if (rho <= md) return;
+    const Free& f = FreeAt(rho, md);
+    auto ee = [&](Real t) {
+      if (!(std::fabs(t) < 1e1000L)) return Real{0};
+      const Real e0 = EeOfFree(f, t);
+      return std::isfinite(e0) ? e0 : 0;
+    };
+    eTe = ee(Te);
+    eT = ee(T);
   }
   struct EeMemo {
     Real Te = 0, rho = std::numeric_limits<Real>::quiet_NaN(), md = 0, e = 0;
   };
   EeMemo ee_[2];
   int eeNext_ = 0;
-  Real EeOf(Real Te, Real rho, Real md) {
-    const Free& f = FreeAt(rho, md);
+  Real EeOf(Real Te, Real rho, Real md) { return EeOfFree(FreeAt(rho, md), Te); }
+  Real EeOfFree(const Free& f, Real Te) const {
     const Real m = f.G * Te;
     const Real c = gas.Ccl;
     return f.share * Te * m * c / (std::sqrt(ccl2 + m * m) + c);
@@ -141,13 +154,15 @@ struct SimpleMetalModel {
   // (per cell in a pass).
   struct Compressed {
     Real rho = -1, rho0 = 0, r13 = 0, lnr048 = 0;
+    bool answers = false;  // neither key is a NaN
   };
   CellMemo<Compressed> comp;
   const Compressed& Compression(Real rho) {
-    const Real rho0 = ctx->ElRho0;
+    const Real& rho0 = ctx->ElRho0;
     Compressed& c = comp.At();
-    if (rho != c.rho || rho0 != c.rho0)
-      c = Compressed{rho, rho0, Cbrt(rho / rho0), 0.48L * std::log(rho / rho0)};
+    if (!(c.answers && SameBits(rho, c.rho) && SameBits(rho0, c.rho0)))
+      c = Compressed{rho, rho0, Cbrt(rho / rho0), 0.48L * std::log(rho / rho0),
+                     !std::isnan(rho) && !std::isnan(rho0)};
     return c;
   }
 
@@ -171,8 +186,11 @@ struct SimpleMetalModel {
   // plasma-frequency term.
   Real Kappa(Real Ti, Real Te, Real rho) {
     const Dense& d = DenseAt(rho);
-    const Real r23 = d.r23;
-    const Real ceV = rho * Ce(Te, d);    // kJ/K/cm3
+    return KappaOf(Ti, Te, rho, d.r23, Ce(Te, d));
+  }
+  // The same with rho^(2/3) and Ce(Te) at hand.
+  [[gnu::always_inline]] Real KappaOf(Real Ti, Real Te, Real rho, Real r23, Real ceTe) {
+    const Real ceV = rho * ceTe;         // kJ/K/cm3
     const Real kT = el::kBoltzErg * Te;  // erg
     const Real ef = gas.EF(r23) * (0.4L * el::kKJtoErg);
     const Real vsq = std::sqrt(kT * kT + ef * ef) / el::kElectronMass;  // cm2/s2
@@ -191,8 +209,26 @@ struct SimpleMetalModel {
   }
 
   // Lattice conductivity (k_i/Ti) * (b_r*rho^(2/3) + Ti/Tat)^(7/2).
-  Real IonKappa(Real Ti, Real rho) {
-    return ki / Ti * Pow72(br * DenseAt(rho).r23 + Ti / el::kTat);
+  Real IonKappa(Real Ti, Real rho) { return IonKappaOf(Ti, DenseAt(rho).r23); }
+  Real IonKappaOf(Real Ti, Real r23) const { return ki / Ti * Pow72(br * r23 + Ti / el::kTat); }
+
+  // Heat capacity without the memory of the last two.
+  Real CeOnce(Real Te, const Dense& d) const {
+    const Real x = Te * d.gamma;
+    return x * gas.Ccl / std::sqrt(x * x + ccl2);
+  }
+
+  // Everything the exchange and the faces of one cell ask for, from one
+  // lookup of the density terms.
+  TElectronCell Cell(Real Ti, Real Te, Real rho, bool energies) {
+    const Dense d = DenseAt(rho);
+    const Real kapI = IonKappaOf(Ti, d.r23);
+    const Real ceTe = CeOnce(Te, d);
+    const Real kapE = KappaOf(Ti, Te, rho, d.r23, ceTe);
+    const Real ceT = CeOnce(Ti, d);
+    Real eT = 0, eTe = 0;
+    if (energies) EeTwice(Ti, Te, rho, eT, eTe);
+    return TElectronCell{kapE, kapI, ceT, ceTe, ctx->ElAlphaRho, eT, eTe};
   }
 };
 
@@ -222,13 +258,14 @@ void InstallSimpleMetall(SimContext& ctx, const SimpleMetallConstants& k) {
   model->ki = k.ki;
   model->br = k.br;
 
-  ctx.ElAlpha.Install([&ctx](Real, Real) { return ctx.ElAlphaRho; });
   // ElEe, ElPe and ElPair carry the model as their tag: the pressure knows
-  // whether ElEe is still its own, a caller whether ElPair answers for both.
+  // whether ElEe is still its own, a caller whether ElPair answers for both;
+  // ElCell likewise for the conductivities, heat capacity and coupling.
   const void* tag = model.get();
+  ctx.ElAlpha.InstallTagged([&ctx](Real, Real) { return ctx.ElAlphaRho; }, tag);
   ctx.ElEe.InstallTagged(ModelEe{model}, tag);
-  ctx.ElCe.Install(
-      [model](const Real& Te, const Real& rho) { return model->Ce(Te, model->DenseAt(rho)); });
+  ctx.ElCe.InstallTagged(
+      [model](const Real& Te, const Real& rho) { return model->Ce(Te, model->DenseAt(rho)); }, tag);
   // The ideal electron gas, Pe = (2/3)*rho*Ee, with Ee of whatever ElEe holds
   // (this model's own is called directly, without a second slot call).
   ctx.ElPe.InstallTagged(
@@ -239,19 +276,19 @@ void InstallSimpleMetall(SimContext& ctx, const SimpleMetallConstants& k) {
       tag);
   ctx.ElPair.InstallTagged(
       [model](const Real& T, const Real& Te, const Real& rho) {
-        TElectronPair p;
-        p.EeTe = model->EeOnce(Te, rho);
-        p.PeTe = rho * p.EeTe / 1.5L;
-        p.EeT = model->EeOnce(T, rho);
-        p.PeT = rho * p.EeT / 1.5L;
-        return p;
+        Real eT = 0, eTe = 0;
+        model->EeTwice(T, Te, rho, eT, eTe);
+        return TElectronPair{eT, rho * eT / 1.5L, eTe, rho * eTe / 1.5L};
       },
       tag);
-  ctx.ElKappa.Install([model](const Real& Ti, const Real& Te, const Real& rho) {
-    return model->Kappa(Ti, Te, rho);
-  });
-  ctx.IonKappa.Install(
-      [model](const Real& Ti, const Real& rho) { return model->IonKappa(Ti, rho); });
+  ctx.ElKappa.InstallTagged([model](const Real& Ti, const Real& Te,
+                                    const Real& rho) { return model->Kappa(Ti, Te, rho); },
+                            tag);
+  ctx.IonKappa.InstallTagged(
+      [model](const Real& Ti, const Real& rho) { return model->IonKappa(Ti, rho); }, tag);
+  ctx.ElCell.InstallTagged([model](const Real& Ti, const Real& Te, const Real& rho,
+                                   bool energies) { return model->Cell(Ti, Te, rho, energies); },
+                           tag);
 }
 
 }  // namespace tessmar

@@ -7,14 +7,19 @@
 #include <functional>
 
 #include "base/real.h"
+#include "core/sim_context.h"
 
 namespace tessmar {
 
 // An empty member means the model does not provide that function.
 struct EosModelFunctions {
   std::function<Real(Real, Real)> E, P, Cv, TofE, TofP, dPdT;
-  // The object the functions share, if any: ModelE carries it as its tag, so
-  // that a caller can tell whether EosE is still a copy of this ModelE.
+  // E, P and Cv at one (T, rho) together, the same values as E, P and Cv
+  // give.
+  std::function<TEosPair(Real, Real)> EP;
+  // The object the functions share, if any: ModelE, ModelP and ModelEP carry
+  // it as their tag, so that a caller can tell whether EosE is still a copy
+  // of this ModelE, and whether ModelEP answers for ModelE and ModelP.
   const void* tag = nullptr;
 };
 

@@ -118,6 +118,7 @@ void ResetMain(SimContext& ctx) {
   // inverse or dP/dT must not inherit the one of the type before.
   ctx.ModelE.Clear();
   ctx.ModelP.Clear();
+  ctx.ModelEP.Clear();
   ctx.ModelCv.Clear();
   ctx.ModelTofE.Clear();
   ctx.ModelTofP.Clear();
@@ -134,8 +135,9 @@ void ResetLeft(SimContext& ctx) {
 
 void InstallModel(SimContext& ctx, const EosModelFunctions& m) {
   ctx.ModelE.InstallTagged(m.E, m.tag);
-  ctx.ModelP.Install(m.P);
-  ctx.ModelCv.Install(m.Cv);
+  ctx.ModelP.InstallTagged(m.P, m.tag);
+  if (m.EP) ctx.ModelEP.InstallTagged(m.EP, m.tag);
+  ctx.ModelCv.InstallTagged(m.Cv, m.tag);
   if (m.TofE) ctx.ModelTofE.Install(m.TofE);
   if (m.TofP) ctx.ModelTofP.Install(m.TofP);
   if (m.dPdT) ctx.ModeldPdT.Install(m.dPdT);
@@ -172,10 +174,6 @@ EosModelFunctions ModelOf(SimContext& ctx, int type) {
   }
 }
 
-bool Never(Real, Real) {
-  return false;
-}
-
 // The phase slots of the main material that a type provides besides its model.
 void InstallMainPhase(SimContext& ctx, int type) {
   auto predicateColor = [&ctx](Real T, Real rho) { return PredicateColor(ctx, T, rho); };
@@ -184,29 +182,29 @@ void InstallMainPhase(SimContext& ctx, int type) {
       const CombLSParams& p = EosParamsOf(ctx).CombLS;
       ctx.PhaseColor.Install(predicateColor);
       ctx.EosIsMelted.Install([&p](Real T, Real rho) { return CombLSMelted(p, T, rho); });
-      ctx.EosIsGas.Install(Never);
-      ctx.EosIsVapour.Install(Never);
+      InstallNever(ctx.EosIsGas);
+      InstallNever(ctx.EosIsVapour);
       break;
     }
     case eq_type::kMieGrun:  // always solid
       ctx.PhaseColor.Install(predicateColor);
-      ctx.EosIsMelted.Install(Never);
-      ctx.EosIsGas.Install(Never);
-      ctx.EosIsVapour.Install(Never);
+      InstallNever(ctx.EosIsMelted);
+      InstallNever(ctx.EosIsGas);
+      InstallNever(ctx.EosIsVapour);
       break;
     case eq_type::kRose:
       ctx.PhaseColor.Install(ConstantViolet);
-      ctx.EosIsMelted.Install(Never);
-      ctx.EosIsGas.Install(Never);
-      ctx.EosIsVapour.Install(Never);
+      InstallNever(ctx.EosIsMelted);
+      InstallNever(ctx.EosIsGas);
+      InstallNever(ctx.EosIsVapour);
       break;
     case eq_type::kSilGlass:
     case eq_type::kPGlass:
     case eq_type::kWaterA:
     case eq_type::kLinEOS:
       ctx.PhaseColor.Install(ConstantViolet);
-      ctx.EosIsMelted.Install(Never);
-      ctx.EosIsVapour.Install(Never);
+      InstallNever(ctx.EosIsMelted);
+      InstallNever(ctx.EosIsVapour);
       break;
     case eq_type::kTi: ctx.PhaseColor.Install(ConstantViolet); break;
     case eq_type::kWater2MG: {
@@ -224,8 +222,8 @@ void InstallMainPhase(SimContext& ctx, int type) {
       ctx.PhaseColor.Install([&p](Real T, Real rho) { return LiFColor(p, T, rho); });
       ctx.PhaseCodeFn.Install([&p](Real T, Real rho) { return LiFPhaseCode(p, T, rho); });
       ctx.EosIsMelted.Install([&p](Real T, Real rho) { return LiFMelted(p, T, rho); });
-      ctx.EosIsGas.Install(Never);
-      ctx.EosIsVapour.Install(Never);
+      InstallNever(ctx.EosIsGas);
+      InstallNever(ctx.EosIsVapour);
       ctx.IonKappa.Install([&p](Real T, Real rho) { return LiFKappa(p, T, rho); });
       break;
     }
@@ -318,7 +316,7 @@ void ComposeWithElectrons(SimContext& ctx, int type, bool noElEOS) {
       ctx.EosTofP.CopyFrom(ctx.ModelTofP);
     }
     // Tagged with the electron slot they subtract: a caller that has the
-    // electron part at hand may form ModelE - ElEe itself.
+    // electron part at hand may form ModelE - ElEe (ModelCv - ElCe) itself.
     ctx.IonEi.InstallTagged(
         [&ctx](const Real& T, const Real& rho) {
           return ctx.ModelE(T, rho) - ElectronPart(ctx.ElEe, T, rho);
@@ -329,9 +327,11 @@ void ComposeWithElectrons(SimContext& ctx, int type, bool noElEOS) {
           return ctx.ModelP(T, rho) - ElectronPart(ctx.ElPe, T, rho);
         },
         &ctx.ElPe);
-    ctx.IonCi.Install([&ctx](const Real& T, const Real& rho) {
-      return ctx.ModelCv(T, rho) - ElectronPart(ctx.ElCe, T, rho);
-    });
+    ctx.IonCi.InstallTagged(
+        [&ctx](const Real& T, const Real& rho) {
+          return ctx.ModelCv(T, rho) - ElectronPart(ctx.ElCe, T, rho);
+        },
+        &ctx.ElCe);
     ctx.TotaldPdT.Clear();
     return;
   }

@@ -20,7 +20,22 @@ std::string PhaseLabel(int code) {
   return out;
 }
 
-int PhaseCode(const SimContext& ctx, Real T, Real rho) {
+bool Never(Real, Real) {
+  return false;
+}
+
+namespace {
+// A predicate slot's answer, without the call when it holds Never.
+bool Holds(const BoolFn& f, Real T, Real rho) {
+  return f.Tag() != NeverTag() && f(T, rho);
+}
+}  // namespace
+
+void InstallNever(BoolFn& slot) {
+  slot.InstallTagged(Never, NeverTag());
+}
+
+int phase_detail::PhaseCodeCalled(const SimContext& ctx, Real T, Real rho) {
   if (ctx.TabEOS) {
     if (!ctx.TabPhaseFn)
       throw TableUnavailableError(
@@ -29,10 +44,10 @@ int PhaseCode(const SimContext& ctx, Real T, Real rho) {
   }
   if (ctx.PhaseCodeFn) return ctx.PhaseCodeFn(T, rho);
   if (ctx.EosIsGas) {
-    if (ctx.EosIsGas(T, rho)) return 5;
-    return ctx.EosIsMelted && ctx.EosIsMelted(T, rho) ? 3 : 1;
+    if (Holds(ctx.EosIsGas, T, rho)) return 5;
+    return ctx.EosIsMelted && Holds(ctx.EosIsMelted, T, rho) ? 3 : 1;
   }
-  if (ctx.EosIsMelted) return ctx.EosIsMelted(T, rho) ? 3 : 1;
+  if (ctx.EosIsMelted) return Holds(ctx.EosIsMelted, T, rho) ? 3 : 1;
   if (ctx.PhaseColor) {
     const TColor c = ctx.PhaseColor(T, rho);
     if (c == colors::kDarkRed) return 1;

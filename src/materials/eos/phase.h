@@ -30,11 +30,33 @@ class TableUnavailableError : public std::runtime_error {
 // the label of abs(code) for 0..9 and the decimal number itself for any other.
 std::string PhaseLabel(int code);
 
+// The predicate of a model that has no such state (never melted, never gas):
+// false everywhere. InstallNever puts it into a slot with the tag NeverTag(),
+// so that PhaseCode knows its answer without calling it; any other function
+// installed into the slot afterwards takes the tag away.
+bool Never(Real T, Real rho);
+namespace phase_detail {
+inline constexpr char kNeverTag = 0;
+int PhaseCodeCalled(const SimContext& ctx, Real T, Real rho);
+}  // namespace phase_detail
+inline const void* NeverTag() {
+  return &phase_detail::kNeverTag;
+}
+void InstallNever(BoolFn& slot);
+
 // Phase code of the main material at (T, rho): the table's code when TabEOS is
 // set, else the model's own PhaseCodeFn, else derived from EosIsGas/EosIsMelted
 // (gas 5, melted 3, solid 1), else from PhaseColor (dark red 1, blue 3, green 5,
 // other 0), else 0. With TabEOS set, the table's code (TabPhaseFn).
-int PhaseCode(const SimContext& ctx, Real T, Real rho);
+// A model with neither table nor phase function whose gas predicate is Never
+// and whose melting predicate is Never or absent is solid: known inline,
+// without a call (the electron models ask for it in every cell).
+inline int PhaseCode(const SimContext& ctx, Real T, Real rho) {
+  if (!ctx.TabEOS && ctx.PhaseCodeFn.Empty() && ctx.EosIsGas.Tag() == NeverTag() &&
+      (ctx.EosIsMelted.Empty() || ctx.EosIsMelted.Tag() == NeverTag()))
+    return 1;
+  return phase_detail::PhaseCodeCalled(ctx, T, rho);
+}
 // Phase code of the left material: the left table's code when TabEOSl is set
 // (TabPhaseFnl: the code of the table cell's lower corner), else PhaseCodeFnl,
 // else 0.

@@ -39,22 +39,27 @@ namespace {
 // fixed mesh at the same density in every pass; the cube root and the
 // exponential are then taken once. The parameters are part of the key, so a
 // new selection or a restored layer material is never answered from another
-// curve.
+// curve. The key is compared bit for bit (SameBits), and an entry whose
+// energy came out undefined never answers, so that its failure is raised at
+// every call.
 class RoseColdCache {
  public:
   RoseColdCache(const RoseParams& p, const int* cell) : p_(p), memo_(cell) {}
-  Real E(Real rho) { return Update(rho).e; }
-  Real P(Real rho) { return Update(rho).p; }
-
- private:
   struct Cold {
     Real rho = -1, rho0 = 0, B = 0, eta = 0, beta = 0;
     Real e = 0, p = 0;
+    bool answers = false;  // e is not a NaN
   };
+  Real E(Real rho) { return Update(rho).e; }
+  Real P(Real rho) { return Update(rho).p; }
+  // Both from one lookup.
+  const Cold& EP(Real rho) { return Update(rho); }
+
+ private:
   const Cold& Update(Real rho) {
     Cold& c = memo_.At();
-    if (rho == c.rho && p_.Rho0 == c.rho0 && p_.B == c.B && p_.eta == c.eta && p_.beta == c.beta &&
-        !std::isnan(c.e))
+    if (c.answers && SameBits(rho, c.rho) && SameBits(p_.Rho0, c.rho0) && SameBits(p_.B, c.B) &&
+        SameBits(p_.eta, c.eta) && SameBits(p_.beta, c.beta))
       return c;
     const Real x = Cbrt(p_.Rho0 / rho) - 1;
     const Real y = p_.eta * x;
@@ -67,6 +72,7 @@ class RoseColdCache {
              p_.beta,
              p_.E0c * (1 + y + p_.beta * y * y * y) * ey,
              -3 * p_.B * x / (x1 * x1) * (1 + p_.beta * y * (y - 3)) * ey};
+    c.answers = !std::isnan(c.e);
     return c;
   }
   const RoseParams& p_;
@@ -80,6 +86,10 @@ EosModelFunctions RoseModel(const RoseParams& p, const int* cell) {
   auto cold = std::make_shared<RoseColdCache>(p, cell);
   m.E = [&p, cold](const Real& T, const Real& rho) { return cold->E(rho) + p.Cv * T; };
   m.P = [&p, cold](const Real& T, const Real& rho) { return cold->P(rho) + p.Gr * p.Cv * rho * T; };
+  m.EP = [&p, cold](const Real& T, const Real& rho) {
+    const auto& k = cold->EP(rho);
+    return TEosPair{k.e + p.Cv * T, k.p + p.Gr * p.Cv * rho * T, p.Cv};
+  };
   m.Cv = [&p](Real, Real) { return p.Cv; };
   m.TofE = [&p, cold](const Real& E, const Real& rho) { return (E - cold->E(rho)) / p.Cv; };
   m.TofP = [&p, cold](const Real& P, const Real& rho) {

@@ -107,6 +107,41 @@ TEST_F(PhaseCodeTest, FromPredicates) {
   EXPECT_EQ(PhaseCode(ctx, 300, 1), 1);
 }
 
+// A predicate installed as Never is known false without a call; any function
+// installed over it afterwards (a model with a melting line, a layer's
+// restored predicate) is asked again.
+TEST_F(PhaseCodeTest, NeverPredicatesAnswerUntilReplaced) {
+  InstallNever(ctx.EosIsGas);
+  InstallNever(ctx.EosIsMelted);
+  EXPECT_EQ(ctx.EosIsGas.Tag(), NeverTag());
+  EXPECT_FALSE(ctx.EosIsGas(300, 1));
+  EXPECT_EQ(PhaseCode(ctx, 300, 1), 1);
+  ctx.EosIsMelted.Clear();
+  EXPECT_EQ(PhaseCode(ctx, 300, 1), 1);
+  // The table and the model's phase function still come first.
+  ctx.PhaseCodeFn.Install([](Real, Real) { return 4; });
+  EXPECT_EQ(PhaseCode(ctx, 300, 1), 4);
+  ctx.TabEOS = true;
+  EXPECT_THROW(PhaseCode(ctx, 300, 1), TableUnavailableError);
+  ctx.TabEOS = false;
+  ctx.PhaseCodeFn.Clear();
+  SetMelted(true);
+  EXPECT_EQ(PhaseCode(ctx, 300, 1), 3);
+  SetGas(true);
+  EXPECT_EQ(PhaseCode(ctx, 300, 1), 5);
+  // A copy keeps the tag with the function.
+  SimContext other;
+  InstallNever(other.EosIsGas);
+  ctx.EosIsGas.CopyFrom(other.EosIsGas);
+  EXPECT_EQ(PhaseCode(ctx, 300, 1), 3);
+  ctx.EosIsMelted.CopyFrom(other.EosIsGas);
+  EXPECT_EQ(PhaseCode(ctx, 300, 1), 1);
+  // Never as a plain function (no tag) gives the same answers through the call.
+  ctx.EosIsMelted.Install(Never);
+  EXPECT_EQ(ctx.EosIsMelted.Tag(), nullptr);
+  EXPECT_EQ(PhaseCode(ctx, 300, 1), 1);
+}
+
 TEST_F(PhaseCodeTest, FromColourWhenNoPredicates) {
   const struct {
     TColor c;
